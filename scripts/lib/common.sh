@@ -1,0 +1,37 @@
+# Shared by the project's scripts: package installation and build helpers.
+# Source it; it expects to run from the repository root.
+
+calvorn_jobs() { nproc 2>/dev/null || echo 2; }
+
+# The Debian packages every build needs.
+CALVORN_BASE_PACKAGES=(cmake make g++ binutils libmbedtls-dev libssl-dev libgtest-dev)
+
+# need_packages PKG...: installs what is missing when running as root,
+# otherwise prints the command to run and stops.
+need_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages: ${missing[*]}" >&2
+        echo "Install them with:  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]} ..." >&2
+    if [ -z "${CALVORN_APT_UPDATED:-}" ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+        export CALVORN_APT_UPDATED=1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# build_tree DIR [CMAKE-ARGS...]: configures (once) and builds DIR.
+build_tree() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(calvorn_jobs)"
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs the test suite.
+#   scripts/test.sh        the unit and interoperability tests (a few minutes)
+#   scripts/test.sh --all  also every leg in scripts/ci/ (sanitizers, fuzzing
+#                          smoke, memcheck, ...), as CI runs it
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/common.sh
+
+need_packages "${CALVORN_BASE_PACKAGES[@]}"
+build_tree build
+(cd build && ctest --output-on-failure --parallel "$(calvorn_jobs)" --label-exclude slow)
+
+if [ "${1:-}" = "--all" ]; then
+    for leg in scripts/ci/*.sh; do
+        [ -e "$leg" ] || continue
+        echo "== ${leg#scripts/ci/} =="
+        bash "$leg"
+    done
+fi

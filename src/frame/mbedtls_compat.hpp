@@ -1,0 +1,42 @@
+// The few Mbed TLS entry points whose names changed between 2.28 and 3.x.
+#pragma once
+
+#include <mbedtls/version.h>
+#include <mbedtls/sha1.h>
+#include <mbedtls/sha256.h>
+
+#include <cstddef>
+
+namespace calvorn::mbed {
+
+#if MBEDTLS_VERSION_MAJOR >= 3
+inline int Sha1(const unsigned char *in, size_t len, unsigned char out[20]) {
+    return mbedtls_sha1(in, len, out);
+}
+inline int Sha256(const unsigned char *in, size_t len, unsigned char out[32]) {
+    return mbedtls_sha256(in, len, out, 0);
+}
+inline int Sha256Starts(mbedtls_sha256_context *ctx) { return mbedtls_sha256_starts(ctx, 0); }
+inline int Sha256Update(mbedtls_sha256_context *ctx, const unsigned char *in, size_t len) {
+    return mbedtls_sha256_update(ctx, in, len);
+}
+inline int Sha256Finish(mbedtls_sha256_context *ctx, unsigned char out[32]) {
+    return mbedtls_sha256_finish(ctx, out);
+}
+#else
+inline int Sha1(const unsigned char *in, size_t len, unsigned char out[20]) {
+    return mbedtls_sha1_ret(in, len, out);
+}
+inline int Sha256(const unsigned char *in, size_t len, unsigned char out[32]) {
+    return mbedtls_sha256_ret(in, len, out, 0);
+}
+inline int Sha256Starts(mbedtls_sha256_context *ctx) { return mbedtls_sha256_starts_ret(ctx, 0); }
+inline int Sha256Update(mbedtls_sha256_context *ctx, const unsigned char *in, size_t len) {
+    return mbedtls_sha256_update_ret(ctx, in, len);
+}
+inline int Sha256Finish(mbedtls_sha256_context *ctx, unsigned char out[32]) {
+    return mbedtls_sha256_finish_ret(ctx, out);
+}
+#endif
+
+}  // namespace calvorn::mbed

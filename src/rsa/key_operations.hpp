@@ -1,0 +1,30 @@
+// The raw RSA operations on one block of modulusLen big-endian bytes
+// (RFC 8017 RSAEP/RSAVP1 and RSADP/RSASP1). inBlock and outBlock may be the
+// same buffer: the input is read whole before any output byte is written.
+// Each returns 0 on success or a non-zero failure code; on failure outBlock
+// is not written.
+#pragma once
+
+#include "rsa/working_key.hpp"
+
+#include <cstdint>
+
+namespace calvorn {
+
+// m = c^e mod n. Fails when c >= n.
+int RSA_PublicOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept;
+
+// m = c^d mod n in CRT form, with the record's dP, dQ and qInv as they are.
+// The result is checked against the public exponent (m^e mod n = c) so that
+// inconsistent CRT values fail instead of returning a wrong block, which
+// would disclose a factor of n. No blinding, no random octets.
+int RSA_PrivateOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept;
+
+// KEY_PUBLIC (0) selects the public operation, any other value the private.
+inline int RSA_KeyOperation(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *inBlock,
+                            uint8_t *outBlock) noexcept {
+    return keySelector == KEY_PUBLIC ? RSA_PublicOp(key, inBlock, outBlock)
+                                     : RSA_PrivateOp(key, inBlock, outBlock);
+}
+
+}  // namespace calvorn

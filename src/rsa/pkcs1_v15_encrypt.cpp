@@ -1,0 +1,26 @@
+#include "frame/failure.hpp"
+#include "rsa/key_operations.hpp"
+#include "rsa/pkcs1_v15.hpp"
+#include "rsa/random_octets.hpp"
+
+#include <cstring>
+
+namespace calvorn {
+
+int PKCS1_V15_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
+                      int32_t inputLen, uint8_t *output) noexcept {
+    const int32_t modulusLen = key.modulusLen;
+    // modulusLen is at most 256 here, so the subtraction cannot overflow.
+    if (inputLen < 0 || inputLen > modulusLen - 11) return kFailure;
+
+    const int32_t separator = modulusLen - inputLen - 1;
+    output[0] = 0x00;
+    output[1] = 0x02;
+    for (int32_t i = 2; i < separator; ++i) output[i] = NonZeroRandomOctet();
+    output[separator] = 0x00;
+    if (inputLen > 0) std::memcpy(output + separator + 1, input, static_cast<std::size_t>(inputLen));
+
+    return RSA_KeyOperation(key, keySelector, output, output);
+}
+
+}  // namespace calvorn

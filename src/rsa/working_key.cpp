@@ -1,0 +1,36 @@
+#include "rsa/working_key.hpp"
+
+#include "frame/failure.hpp"
+
+#include <cstddef>
+
+namespace calvorn {
+namespace {
+
+void ReadLittleEndian(Mpi &target, const uint8_t *field, std::size_t length) {
+    RaiseIfFailed(mbedtls_mpi_read_binary_le(target.get(), field, length));
+}
+
+}  // namespace
+
+void RSA_ReleaseWorkingKey(RSA_WorkingKey *key) noexcept { delete key; }
+
+WorkingKeyPtr RSA_BuildWorkingKey(const RSA_KeyRecord &record, int32_t keyUnits, int32_t padding) {
+    WorkingKeyPtr key(new RSA_WorkingKey);
+    const auto bigField = static_cast<std::size_t>(128 * keyUnits);
+    const auto halfField = static_cast<std::size_t>(64 * keyUnits);
+    key->modulusLen = 128 * keyUnits;
+    key->padding = padding;
+    ReadLittleEndian(key->n, record.n, bigField);
+    // e is stored as a little-endian word like every other field.
+    ReadLittleEndian(key->e, reinterpret_cast<const uint8_t *>(&record.e), sizeof record.e);
+    ReadLittleEndian(key->d, record.d, bigField);
+    ReadLittleEndian(key->p, record.p, halfField);
+    ReadLittleEndian(key->q, record.q, halfField);
+    ReadLittleEndian(key->dP, record.dP, halfField);
+    ReadLittleEndian(key->dQ, record.dQ, halfField);
+    ReadLittleEndian(key->qInv, record.qInv, halfField);
+    return key;
+}
+
+}  // namespace calvorn

@@ -1,0 +1,182 @@
+// The key record's checks: one row per criterion, each breaking it alone,
+// judged both by the internal checks and by what an export returns.
+#include "openssl_peer.hpp"
+#include "rsa_calls.hpp"
+#include "rsa/key_checks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace calvorn::test {
+namespace {
+
+struct CheckCase {
+    const char *name;
+    std::function<RSA_KeyRecord()> record;
+    int32_t keyUnits;
+    bool publicOk;
+    bool privateOk;
+    int32_t exportResult;  // RSA_Encryption of 8 bytes under the private key
+};
+
+RSA_KeyRecord WithComponent(const TestKey &key, BnPtr KeyComponents::*field, const BIGNUM *value) {
+    KeyComponents parts;
+    for (auto member : {&KeyComponents::n, &KeyComponents::e, &KeyComponents::d, &KeyComponents::p,
+                        &KeyComponents::q, &KeyComponents::dP, &KeyComponents::dQ, &KeyComponents::qInv}) {
+        parts.*member = CopyBn((key.parts.*member).get());
+    }
+    parts.*field = CopyBn(value);
+    return RecordFromComponents(parts, key.keyUnits);
+}
+
+BnPtr Plus(const BIGNUM *value, long delta) {
+    BnPtr result = CopyBn(value);
+    if (delta >= 0) {
+        BN_add_word(result.get(), static_cast<BN_ULONG>(delta));
+    } else {
+        BN_sub_word(result.get(), static_cast<BN_ULONG>(-delta));
+    }
+    return result;
+}
+
+BnPtr Word(unsigned long value) {
+    BnPtr result(BN_new());
+    BN_set_word(result.get(), value);
+    return result;
+}
+
+BnPtr PowerOfTwoPlusOne(int exponent) {
+    BnPtr result(BN_new());
+    BN_set_bit(result.get(), exponent);
+    BN_add_word(result.get(), 1);
+    return result;
+}
+
+// The smallest odd prime dividing (p-1)(q-1).
+unsigned long SmallFactorOfTotient(const TestKey &key) {
+    for (unsigned long r : {3ul, 5ul, 7ul, 11ul, 13ul, 17ul, 19ul, 23ul, 29ul, 31ul}) {
+        if (BN_mod_word(key.parts.p.get(), r) == 1 || BN_mod_word(key.parts.q.get(), r) == 1) return r;
+    }
+    return 0;
+}
+
+BnPtr LcmExponent(const TestKey &key) {
+    return LcmRuleExponent(key.parts.e.get(), key.parts.p.get(), key.parts.q.get());
+}
+
+// A key whose lcm-reduced d differs from the product-rule d (most keys).
+const TestKey &KeyWithLcmExponent() {
+    static const TestKey key = [] {
+        for (;;) {
+            TestKey candidate = GenerateTestKey(1024);
+            if (BN_cmp(LcmExponent(candidate).get(), candidate.parts.d.get()) != 0) return candidate;
+        }
+    }();
+    return key;
+}
+
+std::vector<CheckCase> Cases() {
+    const TestKey &k1 = SharedKey(1024);
+    const TestKey &k2 = SharedKey(2048);
+    return {
+        {"consistent 1024-bit key", [&] { return k1.record; }, 1, true, true, 0},
+        {"consistent 2048-bit key", [&] { return k2.record; }, 2, true, true, 0},
+        {"upper halves of the fields ignored at keyUnits 1",
+         [&] {
+             RSA_KeyRecord r = k1.record;
+             for (uint8_t *field : {r.p, r.q, r.dP, r.dQ, r.qInv}) std::fill(field + 64, field + 128, 0xEE);
+             std::fill(r.n + 128, r.n + 256, 0xEE);
+             std::fill(r.d + 128, r.d + 256, 0xEE);
+             std::fill(r.reserved, r.reserved + sizeof r.reserved, 0xEE);
+             return r;
+         },
+         1, true, true, 0},
+        // Checks pass, but a 256-byte 00 02 block lies far above a 1024-bit n.
+        {"1024-bit key at keyUnits 2", [&] { return RecordFromComponents(k1.parts, 2); }, 2, true, true, -1},
+        {"e = 3 key", [] { return GenerateTestKey(1024, 3).record; }, 1, true, true, 0},
+        {"even n", [&] { return WithComponent(k1, &KeyComponents::n, Plus(k1.parts.n.get(), -1).get()); },
+         1, false, false, -1},
+        {"even e", [&] { return WithComponent(k1, &KeyComponents::e, Word(65536).get()); }, 1, false, false, -1},
+        {"e = 1", [&] { return WithComponent(k1, &KeyComponents::e, Word(1).get()); }, 1, false, false, -1},
+        {"127-bit modulus", [&] { return WithComponent(k1, &KeyComponents::n, PowerOfTwoPlusOne(126).get()); },
+         1, false, false, -1},
+        {"128-bit modulus passes the public check",
+         [&] { return WithComponent(k1, &KeyComponents::n, PowerOfTwoPlusOne(127).get()); }, 1, true, false, -1},
+        {"p*q != n", [&] { return WithComponent(k1, &KeyComponents::p, Plus(k1.parts.p.get(), 2).get()); },
+         1, true, false, -1},
+        {"d*e mod (p-1)(q-1) != 1",
+         [&] { return WithComponent(k1, &KeyComponents::d, Plus(k1.parts.d.get(), 2).get()); }, 1, true, false, -1},
+        {"gcd(e, (p-1)(q-1)) != 1",
+         [&] { return WithComponent(k1, &KeyComponents::e, Word(SmallFactorOfTotient(k1)).get()); },
+         1, true, false, -1},
+        {"n and e only",
+         [&] {
+             RSA_KeyRecord r{};
+             std::copy(std::begin(k1.record.n), std::end(k1.record.n), r.n);
+             r.e = k1.record.e;
+             return r;
+         },
+         1, true, false, -1},
+        {"all-zero record", [] { return RSA_KeyRecord{}; }, 1, false, false, -1},
+        {"2048-bit key read at keyUnits 1", [&] { return k2.record; }, 1, true, false, -1},
+        {"d reduced modulo lcm(p-1, q-1)",
+         [] {
+             const TestKey &key = KeyWithLcmExponent();
+             return WithComponent(key, &KeyComponents::d, LcmExponent(key).get());
+         },
+         1, true, false, -1},
+    };
+}
+
+TEST(KeyChecks, EachCriterionDecidesAlone) {
+    ASSERT_NE(SmallFactorOfTotient(SharedKey(1024)), 0u);
+    const Bytes message(8, 0x42);
+    for (const auto &row : Cases()) {
+        SCOPED_TRACE(row.name);
+        const RSA_KeyRecord record = row.record();
+        const RSA_KeyRecord before = record;
+
+        WorkingKeyPtr key = RSA_BuildWorkingKey(record, row.keyUnits, PADDING_PKCS1_V15);
+        EXPECT_EQ(RSA_CheckPublicKey(*key), row.publicOk);
+        EXPECT_EQ(RSA_CheckPrivateKey(*key), row.privateOk);
+
+        const RsaCall call = Encrypt(record, KEY_PRIVATE, message, row.keyUnits, PADDING_PKCS1_V15);
+        EXPECT_EQ(call.result, row.exportResult);
+        EXPECT_TRUE(SameRecord(record, before));
+        if (row.exportResult != 0) {
+            EXPECT_EQ(call.outputLen, kUnwrittenLen);
+            if (!row.privateOk) {
+                EXPECT_TRUE(call.OutputUntouched());
+            }
+        } else {
+            EXPECT_EQ(call.outputLen, 128 * row.keyUnits);
+        }
+    }
+}
+
+TEST(KeyChecks, KeyUnitsOutsideTheRecordAreRefused) {
+    const Bytes message(8, 0x42);
+    for (int32_t keyUnits : {0, 3, -1, 1 << 24}) {
+        SCOPED_TRACE(keyUnits);
+        const RsaCall call = Encrypt(SharedKey(2048).record, KEY_PRIVATE, message, keyUnits, PADDING_PKCS1_V15);
+        EXPECT_EQ(call.result, -1);
+        EXPECT_EQ(call.outputLen, kUnwrittenLen);
+        EXPECT_TRUE(call.OutputUntouched());
+    }
+}
+
+TEST(KeyChecks, ZeroKeyUnitsGiveAnEmptyModulusThatFailsThePublicCheck) {
+    WorkingKeyPtr key = RSA_BuildWorkingKey(SharedKey(1024).record, 0, PADDING_PKCS1_V15);
+    EXPECT_EQ(key->modulusLen, 0);
+    EXPECT_FALSE(RSA_CheckPublicKey(*key));
+}
+
+TEST(KeyChecks, TheLcmExponentWorksOnceRecomputedByTheProductRule) {
+    const TestKey &key = KeyWithLcmExponent();
+    const RsaCall call = Encrypt(key.record, KEY_PRIVATE, Bytes(8, 1), 1, PADDING_PKCS1_V15);
+    EXPECT_EQ(call.result, 0);
+}
+
+}  // namespace
+}  // namespace calvorn::test
