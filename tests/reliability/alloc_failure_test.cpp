@@ -1,0 +1,244 @@
+// Exhausted memory at every allocation of every RSA path: for k = 1, 2, ...
+// the k-th allocation of the call is refused until the call gets through.
+// Each refused run must return exactly -1, leave *outputLen (and, where the
+// format promises it, the output) untouched, write nothing past the block,
+// release everything it obtained and let no exception out. The run that gets
+// through must give the reference result: exhausted memory never turns into
+// a success with a wrong block.
+#include "alloc_failure.hpp"
+#include "openssl_peer.hpp"
+#include "rsa_calls.hpp"
+#include "rsa/key_operations.hpp"
+#include "rsa/working_key.hpp"
+
+#include <openssl/rsa.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace calvorn::test {
+namespace {
+
+enum class Path { V15Encrypt, V15Decrypt, PublicOp, PrivateOp };
+
+struct Case {
+    const char *name;
+    Path path;
+    int bits;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
+    return std::string(info.param.name) + "_" + std::to_string(info.param.bits);
+}
+
+constexpr unsigned kRandSeed = 20240501u;  // fixes the padding octets of every run
+
+struct Outcome {
+    int32_t result = 0;
+    int32_t outputLen = kUnwrittenLen;
+    Bytes output = Bytes(kOutputRoom, kUnwritten);
+    alloc::Tally tally;
+    bool threw = false;
+};
+
+class AllocationFailure : public ::testing::TestWithParam<Case> {
+protected:
+    const TestKey &key_ = SharedKey(GetParam().bits);
+    const Bytes message_ = PatternBytes(static_cast<std::size_t>(key_.modulusLen / 4), 7);
+    Bytes ciphertext_;  // for the decrypting paths, made by the peer
+    Bytes block_;       // for the key operations: a value below n
+
+    void SetUp() override {
+        ciphertext_ = PeerEncrypt(key_, message_, RSA_PKCS1_PADDING);
+        block_ = ciphertext_;
+    }
+
+    // One call of the path with the k-th allocation refused (k = 0: none).
+    Outcome Run(std::size_t k) {
+        Outcome out;
+        std::srand(kRandSeed);
+        const RSA_KeyRecord &record = key_.record;
+        const int32_t units = key_.keyUnits;
+        WorkingKeyPtr workingKey;
+        if (GetParam().path == Path::PublicOp || GetParam().path == Path::PrivateOp) {
+            workingKey = RSA_BuildWorkingKey(record, units, PADDING_PKCS1_V15);  // not armed
+        }
+        alloc::FailNth(k);
+        try {
+            switch (GetParam().path) {
+            case Path::V15Encrypt:
+                out.result = RSA_Encryption(record, KEY_PUBLIC, message_.data(),
+                                            static_cast<int32_t>(message_.size()), out.output.data(),
+                                            &out.outputLen, units, PADDING_PKCS1_V15);
+                break;
+            case Path::V15Decrypt:
+                out.result = RSA_Decryption(record, KEY_PRIVATE, ciphertext_.data(), 0, out.output.data(),
+                                            &out.outputLen, units, PADDING_PKCS1_V15);
+                break;
+            case Path::PublicOp:
+                out.result = RSA_PublicOp(*workingKey, block_.data(), out.output.data());
+                break;
+            case Path::PrivateOp:
+                out.result = RSA_PrivateOp(*workingKey, block_.data(), out.output.data());
+                break;
+            }
+        } catch (...) {
+            out.threw = true;
+        }
+        // The key operations cache Montgomery constants in the working key:
+        // release it inside the window, less what a fresh key releases.
+        workingKey.reset();
+        out.tally = alloc::Disarm();
+        if (IsKeyOperation()) out.tally.releases -= FreshKeyReleases();
+        return out;
+    }
+
+    std::size_t FreshKeyReleases() {
+        if (freshKeyReleases_ == 0) {
+            WorkingKeyPtr fresh = RSA_BuildWorkingKey(key_.record, key_.keyUnits, PADDING_PKCS1_V15);
+            alloc::FailNth(0);
+            fresh.reset();
+            freshKeyReleases_ = alloc::Disarm().releases;
+        }
+        return freshKeyReleases_;
+    }
+    std::size_t freshKeyReleases_ = 0;
+
+    bool IsKeyOperation() const {
+        return GetParam().path == Path::PublicOp || GetParam().path == Path::PrivateOp;
+    }
+    // The decrypting paths and the key operations promise an untouched
+    // output after a failure; the encrypting paths may have laid out a block.
+    bool OutputKeptOnFailure() const { return GetParam().path != Path::V15Encrypt; }
+    int32_t ExpectedLen() const {
+        return GetParam().path == Path::V15Decrypt ? static_cast<int32_t>(message_.size()) : key_.modulusLen;
+    }
+
+    // The independent judgement of an unhindered run.
+    void CheckReference(const Outcome &out) {
+        const Bytes written(out.output.begin(), out.output.begin() + ExpectedLen());
+        switch (GetParam().path) {
+        case Path::V15Encrypt:
+            EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_PADDING), message_);
+            break;
+        case Path::V15Decrypt:
+            EXPECT_EQ(written, message_);
+            break;
+        case Path::PublicOp:
+            EXPECT_EQ(written, PeerRawPublic(key_, block_));
+            break;
+        case Path::PrivateOp:
+            EXPECT_EQ(written, PeerRawPrivate(key_, block_));
+            break;
+        }
+    }
+};
+
+TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
+    const Outcome reference = Run(0);
+    ASSERT_FALSE(reference.threw);
+    ASSERT_EQ(reference.result, 0);
+    if (!IsKeyOperation()) {
+        ASSERT_EQ(reference.outputLen, ExpectedLen());
+    }
+    ASSERT_EQ(reference.tally.Outstanding(), 0) << "an unhindered call leaks";
+    CheckReference(reference);
+    const std::size_t allocations = reference.tally.allocations;
+    ASSERT_GT(allocations, 0u) << "nothing to refuse: the interposer sees no allocation";
+
+    std::size_t points = 0;
+    std::size_t absorbed = 0;  // refused, yet the call got through with the exact result
+    for (std::size_t k = 1;; ++k) {
+        ASSERT_LE(k, allocations + 1) << "the call allocates more under failure than without";
+        const Outcome out = Run(k);
+        SCOPED_TRACE("allocation " + std::to_string(k) + " refused");
+        ASSERT_FALSE(out.threw) << "an exception left the call";
+        EXPECT_EQ(out.tally.Outstanding(), 0) << "storage obtained before the failure was not released";
+        EXPECT_TRUE(std::all_of(out.output.begin() + key_.modulusLen, out.output.end(),
+                                [](uint8_t b) { return b == kUnwritten; }))
+            << "written past the block";
+        if (!out.tally.injected) {
+            // The call got through: it must be the reference result.
+            EXPECT_EQ(out.result, 0);
+            EXPECT_EQ(out.outputLen, reference.outputLen);
+            EXPECT_EQ(out.output, reference.output);
+            break;
+        }
+        ++points;
+        if (out.result == 0) {
+            // Mbed TLS 2.28.3's mbedtls_mpi_exp_mod ignores a failed copy of
+            // its result argument into its table (the entry is grown and
+            // overwritten right after) and a failed final copy into the
+            // result (which the key operations pre-grow, so that it never
+            // allocates). A refusal it absorbs must leave the exact result.
+            ++absorbed;
+            EXPECT_EQ(out.outputLen, reference.outputLen);
+            EXPECT_EQ(out.output, reference.output) << "exhausted memory gave a success with a wrong block";
+            continue;
+        }
+        if (IsKeyOperation()) {
+            EXPECT_NE(out.result, 0) << "a refused allocation reported success";
+        } else {
+            EXPECT_EQ(out.result, -1);
+            EXPECT_EQ(out.outputLen, kUnwrittenLen);
+        }
+        if (OutputKeptOnFailure()) {
+            EXPECT_TRUE(std::all_of(out.output.begin(), out.output.end(),
+                                    [](uint8_t b) { return b == kUnwritten; }))
+                << "output written by a failed call";
+        }
+    }
+    EXPECT_EQ(points, allocations);
+    // Mbed TLS absorbs at most one refusal per modular exponentiation.
+    EXPECT_LE(absorbed, 3u);
+    std::printf("[ alloc    ] %-10s %4d-bit key: %3zu failure points, %3zu fail with -1, %zu absorbed\n",
+                GetParam().name, GetParam().bits, points, points - absorbed, absorbed);
+    RecordProperty("failure_points", static_cast<int>(points));
+    RecordProperty("absorbed", static_cast<int>(absorbed));
+}
+
+const Case kCases[] = {
+    {"V15Encrypt", Path::V15Encrypt, 1024}, {"V15Encrypt", Path::V15Encrypt, 2048},
+    {"V15Decrypt", Path::V15Decrypt, 1024}, {"V15Decrypt", Path::V15Decrypt, 2048},
+    {"PublicOp", Path::PublicOp, 1024},     {"PublicOp", Path::PublicOp, 2048},
+    {"PrivateOp", Path::PrivateOp, 1024},   {"PrivateOp", Path::PrivateOp, 2048},
+};
+INSTANTIATE_TEST_SUITE_P(RsaPaths, AllocationFailure, ::testing::ValuesIn(kCases), CaseName);
+
+// The interposer itself: it must see the allocations of both the C
+// allocator and operator new, and refuse exactly the one asked for.
+TEST(AllocationInterposer, RefusesExactlyTheKthAllocation) {
+    alloc::FailNth(2);
+    void *first = std::malloc(16);
+    void *second = std::calloc(4, 4);
+    void *third = std::malloc(16);
+    std::free(first);
+    std::free(third);
+    std::free(second);  // null
+    alloc::Tally tally = alloc::Disarm();
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(third, nullptr);
+    EXPECT_TRUE(tally.injected);
+    EXPECT_EQ(tally.allocations, 2u);
+    EXPECT_EQ(tally.Outstanding(), 0);
+
+    alloc::FailNth(1);
+    bool refused = false;
+    try {
+        void *value = ::operator new(sizeof(int));  // not elidable, unlike a new-expression
+        ::operator delete(value);
+    } catch (const std::bad_alloc &) {
+        refused = true;
+    }
+    tally = alloc::Disarm();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(tally.injected);
+}
+
+}  // namespace
+}  // namespace calvorn::test
