@@ -1,0 +1,38 @@
+// A small command-line parser: long options only ("--name VALUE",
+// "--name=VALUE" or a flag "--name"), operands, "--" ends the options.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace calvorn::tool {
+
+struct OptionSpec {
+    const char *name;  // without the leading "--"
+    bool takesValue;
+};
+
+class Args {
+public:
+    // Parses argv[first..argc). Throws UsageError for an unknown option or a
+    // missing value. "--help" is always accepted.
+    Args(int argc, char **argv, int first, std::initializer_list<OptionSpec> specs);
+
+    bool help() const { return help_; }
+    bool Has(const std::string &name) const { return values_.count(name) != 0; }
+    std::string Get(const std::string &name, const std::string &fallback = "") const;
+    std::string Require(const std::string &name) const;  // UsageError when absent
+    const std::vector<std::string> &operands() const { return operands_; }
+
+    // Refuses operands (for commands that take only options).
+    void NoOperands() const;
+
+private:
+    std::map<std::string, std::string> values_;
+    std::vector<std::string> operands_;
+    bool help_ = false;
+};
+
+}  // namespace calvorn::tool

@@ -1,0 +1,52 @@
+// calvorn key import: a PEM or DER private key from another tool into a record.
+#include "cli/args.hpp"
+#include "cli/command.hpp"
+#include "cli/tool_error.hpp"
+#include "keys/key_import.hpp"
+#include "keys/key_report.hpp"
+#include "keys/record_file.hpp"
+
+#include <cstdio>
+#include <string>
+
+namespace calvorn::tool {
+namespace {
+
+int Run(int argc, char **argv, int first) {
+    Args args(argc, argv, first, {{"in", true}, {"out", true}, {"password-file", true}});
+    if (PrintedHelp(kKeyImport, args)) return 0;
+    args.NoOperands();
+    const std::string in = args.Require("in");
+    const std::string out = args.Require("out");
+
+    KeyRecord key;
+    ImportPrivateKey(in, PasswordSource{args.Get("password-file")}, key);
+    if (!LibraryAcceptsKey(key)) {
+        // Every RSA block is 128*keyUnits bytes: a modulus much shorter than
+        // that leaves the padded blocks above n.
+        throw ToolError("the library refuses this " + std::to_string(key.modulusBits) +
+                        "-bit key (its blocks are " + std::to_string(key.ModulusLen() * 8) +
+                        " bits; use a 1024- or 2048-bit key); nothing written");
+    }
+    WriteRecordFile(out, key);
+    std::fprintf(stderr, "wrote a %zu-bit key record (keyUnits %d, e = %u) to %s\n", key.modulusBits,
+                 static_cast<int>(key.keyUnits), static_cast<unsigned>(key.record.e), out.c_str());
+    return 0;
+}
+
+}  // namespace
+
+const Command kKeyImport = {
+    "key", "import", "convert a PEM or DER RSA private key into a key record",
+    "Usage: calvorn key import --in KEY.pem|KEY.der --out KEY.rec [--password-file FILE]\n"
+    "\n"
+    "Reads an RSA private key in PKCS#1 or PKCS#8 form, PEM or DER, and writes it as a\n"
+    "1264-byte key record, mode 0600. keyUnits follows from the modulus: 1 up to 1024\n"
+    "bits, 2 up to 2048; larger keys do not fit a record. d is recomputed as\n"
+    "e^-1 mod (p-1)(q-1), so keys whose d was reduced modulo lcm(p-1, q-1) work too.\n"
+    "\n"
+    "An encrypted key's password is read from the first line of --password-file, or\n"
+    "asked for on the terminal with echo off. It is never taken from the command line.\n",
+    Run};
+
+}  // namespace calvorn::tool

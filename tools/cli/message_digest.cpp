@@ -1,0 +1,38 @@
+#include "cli/message_digest.hpp"
+
+#include "calvorn.h"
+#include "cli/tool_error.hpp"
+#include "keys/mbed_handles.hpp"
+
+#include <mbedtls/md.h>
+
+namespace calvorn::tool {
+
+Bytes MessageDigest(std::int32_t hashId, const Bytes &message) {
+    Bytes digest(32);
+    switch (hashId) {
+    case SIG_HASH_SHA1:
+        HASH_1_Encrypt(message.data(), static_cast<std::int32_t>(message.size()), digest.data());
+        digest.resize(20);
+        return digest;
+    case SIG_HASH_SHA256:
+        HASH_256_Encrypt(message.data(), static_cast<std::uint32_t>(message.size()), digest.data());
+        return digest;
+    case SIG_HASH_MD2:
+    case SIG_HASH_MD4:
+    case SIG_HASH_MD5: {
+        const mbedtls_md_type_t type = hashId == SIG_HASH_MD2   ? MBEDTLS_MD_MD2
+                                       : hashId == SIG_HASH_MD4 ? MBEDTLS_MD_MD4
+                                                                : MBEDTLS_MD_MD5;
+        const mbedtls_md_info_t *info = mbedtls_md_info_from_type(type);
+        if (!info) throw ToolError("this Mbed TLS build has no such digest");
+        CheckMbed(mbedtls_md(info, message.data(), message.size(), digest.data()), "digest failed");
+        digest.resize(16);
+        return digest;
+    }
+    default:
+        throw ToolError("no digest for this hash");
+    }
+}
+
+}  // namespace calvorn::tool

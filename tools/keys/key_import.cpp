@@ -1,0 +1,66 @@
+#include "keys/key_import.hpp"
+
+#include "cli/tool_error.hpp"
+#include "io/files.hpp"
+#include "io/password.hpp"
+
+#include <mbedtls/error.h>
+#include <mbedtls/pk.h>
+
+#include <cstring>
+
+namespace calvorn::tool {
+namespace {
+
+constexpr std::uint64_t kMaxKeyFile = 1 << 20;
+
+bool LooksLikePem(const Bytes &data) {
+    static const char marker[] = "-----BEGIN ";
+    const std::size_t len = sizeof marker - 1;
+    for (std::size_t i = 0; i + len <= data.size(); ++i) {
+        if (std::memcmp(data.data() + i, marker, len) == 0) return true;
+    }
+    return false;
+}
+
+int Parse(PkContext &pk, const Bytes &data, const Bytes *password) {
+    mbedtls_pk_free(pk.get());
+    mbedtls_pk_init(pk.get());
+    return mbedtls_pk_parse_key(pk.get(), data.data(), data.size(),
+                                password ? password->data() : nullptr, password ? password->size() : 0);
+}
+
+}  // namespace
+
+void ImportPrivateKey(const std::string &path, const PasswordSource &source, KeyRecord &out) {
+    Bytes data = ReadWholeFile(path, kMaxKeyFile, "not a key file");
+    // Mbed TLS reads PEM as a NUL-terminated string whose length counts the NUL.
+    if (LooksLikePem(data)) data.push_back(0);
+
+    PkContext pk;
+    Bytes password;
+    bool havePassword = false;
+    if (!source.passwordFile.empty()) {
+        password = ReadPasswordFile(source.passwordFile);
+        havePassword = true;
+    }
+    int ret = Parse(pk, data, havePassword ? &password : nullptr);
+    if (ret == MBEDTLS_ERR_PK_PASSWORD_REQUIRED && !havePassword) {
+        password = ReadPasswordFromTerminal("Password for " + DisplayName(path) + ": ");
+        havePassword = true;
+        ret = Parse(pk, data, &password);
+    }
+    if (ret == MBEDTLS_ERR_PK_PASSWORD_REQUIRED || ret == MBEDTLS_ERR_PK_PASSWORD_MISMATCH) {
+        throw ToolError(DisplayName(path) + ": wrong password, or a damaged key file");
+    }
+    CheckMbed(ret, (DisplayName(path) + ": not a readable private key").c_str());
+
+    if (mbedtls_pk_get_type(pk.get()) != MBEDTLS_PK_RSA) {
+        throw ToolError(DisplayName(path) + ": not an RSA key (" + mbedtls_pk_get_name(pk.get()) + ")");
+    }
+    mbedtls_rsa_context *rsa = mbedtls_pk_rsa(*pk.get());
+    CheckMbed(mbedtls_rsa_check_privkey(rsa), (DisplayName(path) + ": inconsistent RSA private key").c_str());
+    RecordFromRsa(rsa, out);
+}
+
+}  // namespace calvorn::tool

@@ -1,0 +1,53 @@
+#include "keys/key_report.hpp"
+
+#include "calvorn.h"
+
+namespace calvorn::tool {
+namespace {
+
+bool IsOne(const Mpi &value) { return mbedtls_mpi_cmp_int(value.get(), 1) == 0; }
+
+// out = a mod m; false when m is not positive or the arithmetic fails.
+bool Mod(Mpi &out, const Mpi &a, const Mpi &m) {
+    return mbedtls_mpi_cmp_int(m.get(), 0) > 0 && mbedtls_mpi_mod_mpi(out.get(), a.get(), m.get()) == 0;
+}
+
+}  // namespace
+
+bool LibraryAcceptsKey(const KeyRecord &key) {
+    const std::uint8_t probe[1] = {0x5a};
+    std::uint8_t block[256];
+    std::int32_t blockLen = 0;
+    return RSA_Encryption(key.record, KEY_PUBLIC, probe, 1, block, &blockLen, key.keyUnits,
+                          PADDING_PKCS1_V15) == 0;
+}
+
+std::vector<KeyFinding> InspectKey(const KeyRecord &key) {
+    KeyParts k;
+    PartsFromRecord(key, k);
+    Mpi pq, p1, q1, h, de, r, g, t;
+    bool ok = mbedtls_mpi_sub_int(p1.get(), k.p.get(), 1) == 0 && mbedtls_mpi_sub_int(q1.get(), k.q.get(), 1) == 0 &&
+              mbedtls_mpi_mul_mpi(h.get(), p1.get(), q1.get()) == 0 &&
+              mbedtls_mpi_mul_mpi(pq.get(), k.p.get(), k.q.get()) == 0 &&
+              mbedtls_mpi_mul_mpi(de.get(), k.d.get(), k.e.get()) == 0;
+
+    std::vector<KeyFinding> findings;
+    const std::size_t nBits = mbedtls_mpi_bitlen(k.n.get());
+    findings.push_back({"n is odd and at least 128 bits", mbedtls_mpi_get_bit(k.n.get(), 0) == 1 && nBits >= 128});
+    findings.push_back({"e is odd and at least 3",
+                        mbedtls_mpi_get_bit(k.e.get(), 0) == 1 && mbedtls_mpi_cmp_int(k.e.get(), 3) >= 0});
+    findings.push_back({"p*q = n", ok && mbedtls_mpi_cmp_mpi(pq.get(), k.n.get()) == 0});
+    findings.push_back({"d*e = 1 mod (p-1)(q-1)", ok && Mod(r, de, h) && IsOne(r)});
+    findings.push_back({"gcd(e, (p-1)(q-1)) = 1",
+                        ok && mbedtls_mpi_cmp_int(h.get(), 0) > 0 &&
+                            mbedtls_mpi_gcd(g.get(), k.e.get(), h.get()) == 0 && IsOne(g)});
+
+    // Not checked by the library: wrong CRT values give wrong results.
+    bool crt = ok && Mod(r, k.d, p1) && mbedtls_mpi_cmp_mpi(r.get(), k.dP.get()) == 0 && Mod(r, k.d, q1) &&
+               mbedtls_mpi_cmp_mpi(r.get(), k.dQ.get()) == 0 &&
+               mbedtls_mpi_mul_mpi(t.get(), k.qInv.get(), k.q.get()) == 0 && Mod(r, t, k.p) && IsOne(r);
+    findings.push_back({"dP, dQ, qInv agree with d, p, q", crt});
+    return findings;
+}
+
+}  // namespace calvorn::tool

@@ -1,0 +1,62 @@
+// Owning handles for the Mbed TLS contexts the tool uses: each is initialised
+// on construction and freed on destruction, on every path.
+#pragma once
+
+#include <mbedtls/bignum.h>
+#include <mbedtls/ctr_drbg.h>
+#include <mbedtls/entropy.h>
+#include <mbedtls/pk.h>
+#include <mbedtls/rsa.h>
+
+namespace calvorn::tool {
+
+template <typename Context, void (*Init)(Context *), void (*Free)(Context *)>
+class Handle {
+public:
+    Handle() noexcept { Init(&context_); }
+    ~Handle() { Free(&context_); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    Context *get() noexcept { return &context_; }
+    const Context *get() const noexcept { return &context_; }
+
+private:
+    Context context_;
+};
+
+using Mpi = Handle<mbedtls_mpi, mbedtls_mpi_init, mbedtls_mpi_free>;
+using PkContext = Handle<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free>;
+using Entropy = Handle<mbedtls_entropy_context, mbedtls_entropy_init, mbedtls_entropy_free>;
+using CtrDrbg = Handle<mbedtls_ctr_drbg_context, mbedtls_ctr_drbg_init, mbedtls_ctr_drbg_free>;
+
+// mbedtls_rsa_init takes extra arguments in 2.28, so it gets its own class.
+class RsaContext {
+public:
+    RsaContext() noexcept { mbedtls_rsa_init(&context_, MBEDTLS_RSA_PKCS_V15, 0); }
+    ~RsaContext() { mbedtls_rsa_free(&context_); }
+    RsaContext(const RsaContext &) = delete;
+    RsaContext &operator=(const RsaContext &) = delete;
+
+    mbedtls_rsa_context *get() noexcept { return &context_; }
+
+private:
+    mbedtls_rsa_context context_;
+};
+
+// A deterministic random bit generator seeded from the operating system's
+// entropy sources.
+class SystemRandom {
+public:
+    SystemRandom();
+    mbedtls_ctr_drbg_context *get() noexcept { return drbg_.get(); }
+
+private:
+    Entropy entropy_;
+    CtrDrbg drbg_;
+};
+
+// Throws ToolError with `what` and Mbed TLS's text for `code` when code != 0.
+void CheckMbed(int code, const char *what);
+
+}  // namespace calvorn::tool

@@ -1,0 +1,26 @@
+#include "keys/record_file.hpp"
+
+#include "cli/tool_error.hpp"
+#include "io/files.hpp"
+
+#include <cstring>
+
+namespace calvorn::tool {
+
+void ReadRecordFile(const std::string &path, KeyRecord &key) {
+    Bytes data = ReadWholeFile(path, kRecordSize, "a key record is exactly 1264 bytes");
+    if (data.size() != kRecordSize) {
+        throw ToolError(DisplayName(path) + ": " + std::to_string(data.size()) +
+                        " bytes is not a key record (a record is exactly 1264 bytes; "
+                        "make one with 'calvorn key import' or 'calvorn key generate')");
+    }
+    std::memcpy(&key.record, data.data(), kRecordSize);
+    DescribeRecord(key);
+}
+
+void WriteRecordFile(const std::string &path, const KeyRecord &key) {
+    WriteWholeFile(path, reinterpret_cast<const std::uint8_t *>(&key.record), kRecordSize,
+                   OutputMode::kSecret);
+}
+
+}  // namespace calvorn::tool

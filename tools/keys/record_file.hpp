@@ -1,0 +1,13 @@
+// Key record files: exactly the 1264 bytes of an RSA_KeyRecord, created 0600.
+#pragma once
+
+#include "keys/key_record.hpp"
+
+#include <string>
+
+namespace calvorn::tool {
+
+void ReadRecordFile(const std::string &path, KeyRecord &key);
+void WriteRecordFile(const std::string &path, const KeyRecord &key);
+
+}  // namespace calvorn::tool
