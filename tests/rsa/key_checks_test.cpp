@@ -53,12 +53,23 @@ BnPtr PowerOfTwoPlusOne(int exponent) {
     return result;
 }
 
-// The smallest odd prime dividing (p-1)(q-1).
+// An odd divisor of (p-1)(q-1) that fits e's word, or 0 if none is small.
 unsigned long SmallFactorOfTotient(const TestKey &key) {
-    for (unsigned long r : {3ul, 5ul, 7ul, 11ul, 13ul, 17ul, 19ul, 23ul, 29ul, 31ul}) {
+    for (unsigned long r = 3; r < 65536; r += 2) {
         if (BN_mod_word(key.parts.p.get(), r) == 1 || BN_mod_word(key.parts.q.get(), r) == 1) return r;
     }
     return 0;
+}
+
+// A key whose totient has such a divisor (nearly every key; retried if not).
+const TestKey &KeyWithSmallTotientFactor() {
+    static const TestKey key = [] {
+        for (;;) {
+            TestKey candidate = GenerateTestKey(1024);
+            if (SmallFactorOfTotient(candidate) != 0) return candidate;
+        }
+    }();
+    return key;
 }
 
 BnPtr LcmExponent(const TestKey &key) {
@@ -108,7 +119,10 @@ std::vector<CheckCase> Cases() {
         {"d*e mod (p-1)(q-1) != 1",
          [&] { return WithComponent(k1, &KeyComponents::d, Plus(k1.parts.d.get(), 2).get()); }, 1, true, false, -1},
         {"gcd(e, (p-1)(q-1)) != 1",
-         [&] { return WithComponent(k1, &KeyComponents::e, Word(SmallFactorOfTotient(k1)).get()); },
+         [] {
+             const TestKey &key = KeyWithSmallTotientFactor();
+             return WithComponent(key, &KeyComponents::e, Word(SmallFactorOfTotient(key)).get());
+         },
          1, true, false, -1},
         {"n and e only",
          [&] {
@@ -130,7 +144,6 @@ std::vector<CheckCase> Cases() {
 }
 
 TEST(KeyChecks, EachCriterionDecidesAlone) {
-    ASSERT_NE(SmallFactorOfTotient(SharedKey(1024)), 0u);
     const Bytes message(8, 0x42);
     for (const auto &row : Cases()) {
         SCOPED_TRACE(row.name);

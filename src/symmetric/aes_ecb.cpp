@@ -1,0 +1,92 @@
+// AES_Encryption and AES_Decryption: AES-128/192/256 in ECB mode over whole
+// 16-byte blocks, one Mbed TLS context and one private block buffer per call.
+#include "calvorn.h"
+#include "frame/failure.hpp"
+#include "frame/work_buffer.hpp"
+#include "symmetric/aes_tables_once.hpp"
+
+#include <mbedtls/aes.h>
+
+#include <cstddef>
+#include <cstring>
+
+using namespace calvorn;
+
+namespace {
+
+constexpr int32_t kBlockSize = 16;
+
+// The call's cipher context: initialised empty on construction, released on
+// every path (mbedtls_aes_free wipes the round keys).
+class AesContext {
+public:
+    AesContext() noexcept { mbedtls_aes_init(&context_); }
+    ~AesContext() { mbedtls_aes_free(&context_); }
+    AesContext(const AesContext &) = delete;
+    AesContext &operator=(const AesContext &) = delete;
+
+    mbedtls_aes_context *get() noexcept { return &context_; }
+
+private:
+    mbedtls_aes_context context_;
+};
+
+enum class Direction { kEncrypt, kDecrypt };
+
+// Checks, key set-up, early return, blocks: in this order, so that a bad
+// keyLen fails even when there is no data. The directions differ only in the
+// key schedule and the block operation.
+int32_t AES_TransformBlocks(Direction direction, const uint8_t *input, int32_t inputLen,
+                            uint8_t *output, const uint8_t *key, int32_t keyLen) noexcept {
+    // 1. The call's context.
+    AesContext context;
+
+    // 2. Pointers and whole blocks (negative multiples of 16 pass).
+    if (input == nullptr || output == nullptr || key == nullptr || inputLen % kBlockSize != 0) {
+        return kFailure;
+    }
+
+    // 3. Key set-up. keyLen is checked here, before it becomes a bit count:
+    // a value such as 2^29 + 16 would otherwise wrap to 128 bits.
+    if (keyLen != 16 && keyLen != 24 && keyLen != 32) return kFailure;
+    AES_EnsureTables();
+    const auto keyBits = static_cast<unsigned int>(keyLen) * 8u;
+    const int keyStatus = direction == Direction::kEncrypt
+                              ? mbedtls_aes_setkey_enc(context.get(), key, keyBits)
+                              : mbedtls_aes_setkey_dec(context.get(), key, keyBits);
+    if (keyStatus != 0) return kFailure;
+
+    // 4. Nothing to transform: 0 without writing.
+    if (inputLen <= 0) return kSuccess;
+
+    // 5. Block by block through the private buffer: each input block is read
+    // completely before the output block at the same offset is written, so
+    // output == input and output 16 bytes before input both work.
+    const int mode = direction == Direction::kEncrypt ? MBEDTLS_AES_ENCRYPT : MBEDTLS_AES_DECRYPT;
+    unsigned char block[kBlockSize];
+    WipeOnExit wipeBlock(block, sizeof block);
+    const std::size_t blocks = static_cast<std::size_t>(inputLen) / kBlockSize;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        std::memcpy(block, input + kBlockSize * i, kBlockSize);
+        // Cannot fail once the key is set up (Mbed TLS refuses only an
+        // unknown mode); checked all the same, so -1 stays the only failure.
+        if (mbedtls_aes_crypt_ecb(context.get(), mode, block, block) != 0) return kFailure;
+        std::memcpy(output + kBlockSize * i, block, kBlockSize);
+    }
+    // 6.
+    return kSuccess;
+}
+
+}  // namespace
+
+extern "C" int32_t CALVORN_CALL AES_Encryption(const uint8_t *input, int32_t inputLen,
+                                               uint8_t *output, const uint8_t *key,
+                                               int32_t keyLen) {
+    return AES_TransformBlocks(Direction::kEncrypt, input, inputLen, output, key, keyLen);
+}
+
+extern "C" int32_t CALVORN_CALL AES_Decryption(const uint8_t *input, int32_t inputLen,
+                                               uint8_t *output, const uint8_t *key,
+                                               int32_t keyLen) {
+    return AES_TransformBlocks(Direction::kDecrypt, input, inputLen, output, key, keyLen);
+}

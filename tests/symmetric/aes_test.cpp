@@ -1,0 +1,188 @@
+// AES_Encryption and AES_Decryption: the published vectors, the
+// OpenSSL peer, the buffer rules and every row of the failure table.
+#include "aes_peer.hpp"
+#include "guarded_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace calvorn::test {
+namespace {
+
+constexpr uint8_t kUntouched = 0xA5;
+
+struct Direction {
+    const char *name;
+    AesExport aes;
+    bool encrypt;
+};
+const Direction kDirections[] = {{"encrypt", AES_Encryption, true}, {"decrypt", AES_Decryption, false}};
+
+// FIPS 197 Appendix C (C.1 to C.3) and the Appendix B walk-through.
+TEST(AesEcb, Fips197ExampleVectorsBothWays) {
+    struct Row {
+        const char *key, *plaintext, *ciphertext;
+    };
+    const Row rows[] = {
+        {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
+         "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {"000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
+         "dda97ca4864cdfe06eaf70a0ec0d7191"},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+         "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
+        {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
+         "3925841d02dc09fbdc118597196a0b32"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        const Bytes key = FromHex(row.key), plaintext = FromHex(row.plaintext), ciphertext = FromHex(row.ciphertext);
+        EXPECT_EQ(ToHex(LibraryAes(AES_Encryption, plaintext, key)), row.ciphertext);
+        EXPECT_EQ(ToHex(LibraryAes(AES_Decryption, ciphertext, key)), row.plaintext);
+    }
+}
+
+// NIST SP 800-38A F.1.1 to F.1.6: four blocks in one 64-byte call.
+TEST(AesEcb, Sp800_38aFourBlockVectorsInOneCall) {
+    const Bytes plaintext = FromHex(
+        "6bc1bee22e409f96e93d7e117393172a ae2d8a571e03ac9c9eb76fac45af8e51"
+        "30c81c46a35ce411e5fbc1191a0a52ef f69f2445df4f9b17ad2b417be66c3710");
+    struct Row {
+        const char *key, *ciphertext;
+    };
+    const Row rows[] = {
+        {"2b7e151628aed2a6abf7158809cf4f3c",
+         "3ad77bb40d7a3660a89ecaf32466ef97 f5d3d58503b9699de785895a96fdbaaf"
+         "43b1cd7f598ece23881b00e3ed030688 7b0c785e27e8ad3f8223207104725dd4"},
+        {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
+         "bd334f1d6e45f25ff712a214571fa5cc 974104846d0ad3ad7734ecb3ecee4eef"
+         "ef7afd2270e2e60adce0ba2face6444e 9a4b41ba738d6c72fb16691603c18e0e"},
+        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+         "f3eed1bdb5d2a03c064b5a7e3db181f8 591ccb10d410ed26dc5ba74a31362870"
+         "b6ed21b99ca6f4f9f153e7b1beafed1d 23304b7a39f9f3ff067d8d8f9e24ecc7"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        const Bytes key = FromHex(row.key), ciphertext = FromHex(row.ciphertext);
+        ASSERT_EQ(plaintext.size(), 64u);
+        EXPECT_EQ(LibraryAes(AES_Encryption, plaintext, key), ciphertext);
+        EXPECT_EQ(LibraryAes(AES_Decryption, ciphertext, key), plaintext);
+    }
+}
+
+TEST(AesEcb, RandomKeysAndDataAgreeWithOpenSsl) {
+    uint32_t seed = 1;
+    for (std::size_t keyLen : {16u, 24u, 32u}) {
+        for (int round = 0; round < 40; ++round, seed += 2) {
+            const Bytes key = PatternBytes(keyLen, seed);
+            const std::size_t blocks = 1 + PatternBytes(1, seed + 1)[0] % 40;
+            const Bytes data = PatternBytes(16 * blocks, seed + 1);
+            SCOPED_TRACE(testing::Message() << "keyLen " << keyLen << ", blocks " << blocks);
+            for (const Direction &d : kDirections) {
+                EXPECT_EQ(LibraryAes(d.aes, data, key), PeerAesEcb(d.encrypt, key, data)) << d.name;
+            }
+        }
+    }
+}
+
+TEST(AesEcb, EqualBlocksGiveEqualOutput) {
+    const Bytes key = PatternBytes(24, 7), block = PatternBytes(16, 8);
+    Bytes twice = block;
+    twice.insert(twice.end(), block.begin(), block.end());
+    for (const Direction &d : kDirections) {
+        SCOPED_TRACE(d.name);
+        const Bytes out = LibraryAes(d.aes, twice, key);
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + 16, out.begin() + 16));
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + 16), LibraryAes(d.aes, block, key));  // across calls too
+    }
+}
+
+// output == input, and output 16 bytes before input (overlapping it).
+TEST(AesEcb, InPlaceAndOutputSixteenBytesBeforeInput) {
+    const Bytes key = PatternBytes(32, 11), data = PatternBytes(5 * 16, 12);
+    const auto len = static_cast<int32_t>(data.size());
+    for (const Direction &d : kDirections) {
+        SCOPED_TRACE(d.name);
+        const Bytes expected = LibraryAes(d.aes, data, key);
+
+        Bytes inPlace = data;
+        ASSERT_EQ(d.aes(inPlace.data(), len, inPlace.data(), key.data(), 32), 0);
+        EXPECT_EQ(inPlace, expected);
+
+        Bytes region(16 + data.size(), 0);
+        std::copy(data.begin(), data.end(), region.begin() + 16);
+        ASSERT_EQ(d.aes(region.data() + 16, len, region.data(), key.data(), 32), 0);
+        EXPECT_EQ(Bytes(region.begin(), region.begin() + len), expected);
+    }
+}
+
+// Exactly keyLen bytes of key and inputLen bytes of input are read.
+TEST(AesEcb, ReadsNoByteBeyondKeyOrInput) {
+    GuardedPage keyPage, inputPage;
+    const Bytes data = PatternBytes(48, 20);
+    const uint8_t *input = inputPage.PlaceAtEnd(data);
+    for (std::size_t keyLen : {16u, 24u, 32u}) {
+        const Bytes key = PatternBytes(keyLen, 21);
+        const uint8_t *guardedKey = keyPage.PlaceAtEnd(key);
+        for (const Direction &d : kDirections) {
+            Bytes output(data.size());
+            ASSERT_EQ(d.aes(input, 48, output.data(), guardedKey, static_cast<int32_t>(keyLen)), 0);
+            EXPECT_EQ(output, PeerAesEcb(d.encrypt, key, data)) << d.name << " " << keyLen;
+        }
+    }
+}
+
+// Every row of the failure table, and the successful calls that write nothing.
+TEST(AesEcb, FailureTableLeavesOutputUntouched) {
+    struct Row {
+        const char *name;
+        bool nullInput, nullOutput, nullKey;
+        int32_t inputLen, keyLen, result;
+    };
+    const Row rows[] = {
+        {"keyLen 0", false, false, false, 32, 0, -1},
+        {"keyLen 8", false, false, false, 32, 8, -1},
+        {"keyLen 20", false, false, false, 32, 20, -1},
+        {"keyLen 33", false, false, false, 32, 33, -1},
+        {"keyLen 64", false, false, false, 32, 64, -1},
+        {"keyLen -16", false, false, false, 32, -16, -1},
+        {"keyLen 2^29 + 16 (wraps to 128 bits)", false, false, false, 32, (1 << 29) + 16, -1},
+        {"keyLen INT_MAX", false, false, false, 32, INT_MAX, -1},
+        {"inputLen 0, keyLen 20", false, false, false, 0, 20, -1},
+        {"inputLen -1", false, false, false, -1, 16, -1},
+        {"inputLen -15", false, false, false, -15, 16, -1},
+        {"inputLen 1", false, false, false, 1, 16, -1},
+        {"inputLen 15", false, false, false, 15, 16, -1},
+        {"inputLen 17", false, false, false, 17, 16, -1},
+        {"null input", true, false, false, 32, 16, -1},
+        {"null input, inputLen 0", true, false, false, 0, 16, -1},
+        {"null output", false, true, false, 32, 16, -1},
+        {"null output, inputLen 0", false, true, false, 0, 16, -1},
+        {"null key", false, false, true, 32, 16, -1},
+        {"null key, inputLen 0", false, false, true, 0, 16, -1},
+        {"inputLen 0, keyLen 16", false, false, false, 0, 16, 0},
+        {"inputLen 0, keyLen 24", false, false, false, 0, 24, 0},
+        {"inputLen 0, keyLen 32", false, false, false, 0, 32, 0},
+        {"inputLen -16", false, false, false, -16, 16, 0},
+        {"inputLen INT_MIN", false, false, false, INT_MIN, 32, 0},
+    };
+    const Bytes input = PatternBytes(64, 30), key = PatternBytes(64, 31);
+    for (const Row &row : rows) {
+        for (const Direction &d : kDirections) {
+            SCOPED_TRACE(testing::Message() << row.name << ", " << d.name);
+            Bytes in = input;
+            Bytes output(64, kUntouched);
+            const int32_t result = d.aes(row.nullInput ? nullptr : in.data(), row.inputLen,
+                                         row.nullOutput ? nullptr : output.data(),
+                                         row.nullKey ? nullptr : key.data(), row.keyLen);
+            EXPECT_EQ(result, row.result);
+            EXPECT_EQ(output, Bytes(64, kUntouched));
+            EXPECT_EQ(in, input);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calvorn::test
