@@ -3,6 +3,7 @@
 #include "calvorn.h"
 #include "frame/failure.hpp"
 #include "rsa/call_frame.hpp"
+#include "rsa/oaep.hpp"
 #include "rsa/pkcs1_v15.hpp"
 
 using namespace calvorn;
@@ -18,6 +19,9 @@ extern "C" int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySel
         switch (padding) {
         case PADDING_PKCS1_V15:
             RaiseIfFailed(PKCS1_V15_Encrypt(workingKey, keySelector, input, inputLen, output));
+            break;
+        case PADDING_OAEP:
+            RaiseIfFailed(OAEP_Encrypt(workingKey, keySelector, input, inputLen, output));
             break;
         default:  // PADDING_PSS and unknown selectors
             RaiseFailure();
@@ -35,6 +39,9 @@ extern "C" int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySel
         switch (padding) {
         case PADDING_PKCS1_V15:
             RaiseIfFailed(PKCS1_V15_Decrypt(workingKey, keySelector, input, output, outputLen));
+            break;
+        case PADDING_OAEP:
+            RaiseIfFailed(OAEP_Decrypt(workingKey, keySelector, input, output, outputLen));
             break;
         default:
             RaiseFailure();

@@ -198,4 +198,24 @@ bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const
     return result == 1;
 }
 
+Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen) {
+    Bytes mask(maskLen);
+    // Deprecated in OpenSSL 3 but still the plain MGF1 of RFC 8017 B.2.1.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const int status = PKCS1_MGF1(mask.data(), static_cast<long>(maskLen), seed.data(),
+                                  static_cast<long>(seed.size()), EVP_sha256());
+#pragma GCC diagnostic pop
+    if (status != 0) Fail("PKCS1_MGF1");
+    return mask;
+}
+
+Bytes PeerDigest(const EVP_MD *md, const Bytes &data) {
+    Bytes digest(static_cast<std::size_t>(EVP_MD_get_size(md)));
+    unsigned int len = 0;
+    if (EVP_Digest(data.data(), data.size(), digest.data(), &len, md, nullptr) != 1) Fail("digest");
+    digest.resize(len);
+    return digest;
+}
+
 }  // namespace calvorn::test

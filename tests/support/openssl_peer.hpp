@@ -74,4 +74,9 @@ Bytes PeerSign(const TestKey &key, const EVP_MD *md, const Bytes &digest);
 bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const Bytes &signature,
                 bool pss);
 
+// OpenSSL's MGF1 over SHA-256 (PKCS1_MGF1): maskLen octets from seed.
+Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen);
+// A one-shot digest (EVP_Digest), e.g. EVP_sha256().
+Bytes PeerDigest(const EVP_MD *md, const Bytes &data);
+
 }  // namespace calvorn::test
