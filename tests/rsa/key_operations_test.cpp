@@ -102,8 +102,13 @@ TEST(KeyOperations, InconsistentCrtValuesFailTheExport) {
         const RsaCall call = Encrypt(record, KEY_PRIVATE, Bytes(16, 0x33), 1, PADDING_PKCS1_V15);
         EXPECT_EQ(call.result, -1);
         EXPECT_EQ(call.outputLen, kUnwrittenLen);
+        const Bytes digest(32, 0x44);
+        const RsaCall signature = Sign(record, KEY_PRIVATE, digest, 0, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256);
+        EXPECT_EQ(signature.result, -1);
+        EXPECT_EQ(signature.outputLen, kUnwrittenLen);
         // The public direction does not use the CRT values.
         EXPECT_EQ(Encrypt(record, KEY_PUBLIC, Bytes(16, 0x33), 1, PADDING_PKCS1_V15).result, 0);
+        EXPECT_EQ(Sign(record, KEY_PUBLIC, digest, 0, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256).result, 0);
     }
 }
 

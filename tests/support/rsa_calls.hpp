@@ -51,6 +51,19 @@ inline RsaCall Decrypt(const RSA_KeyRecord &record, int32_t keySelector, const B
     return call;
 }
 
+inline RsaCall Sign(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &input, int32_t inputLen,
+                    int32_t keyUnits, int32_t padding, int32_t hashId) {
+    RsaCall call;
+    call.result = RSA_Sign(record, keySelector, input.data(), inputLen, call.output.data(), &call.outputLen,
+                           keyUnits, padding, hashId);
+    return call;
+}
+
+inline int32_t Verify(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &input, int32_t inputLen,
+                      const Bytes &signature, int32_t keyUnits, int32_t padding, int32_t hashId) {
+    return RSA_Verfiy(record, keySelector, input.data(), inputLen, signature.data(), keyUnits, padding, hashId);
+}
+
 // The first `size` output bytes as a block (a ciphertext or signature).
 inline Bytes Block(const RsaCall &call, int32_t size) {
     return Bytes(call.output.begin(), call.output.begin() + size);
