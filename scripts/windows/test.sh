@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the DLLs and runs the Windows host tests under Wine:
+#   scripts/windows/test.sh [x86_64|i686]...      (default: both)
+# For each architecture: the export-table check, then dll_host_test.exe
+# (LoadLibrary, exports by name and number, known answers, round trips and
+# signatures compared with the Linux build's) and import_link_test.exe.
+# Installs mingw-w64 and Wine (wine32 from the i386 architecture for i686).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/lib/common.sh
+
+[ $# -gt 0 ] || set -- x86_64 i686
+wine_packages=(wine wine64)
+for arch in "$@"; do
+    case "$arch" in
+    x86_64) ;;
+    i686)
+        if ! dpkg --print-foreign-architectures | grep -qx i386; then
+            if [ "$(id -u)" -ne 0 ]; then
+                echo "32-bit Wine needs the i386 architecture: sudo dpkg --add-architecture i386" >&2
+                exit 1
+            fi
+            dpkg --add-architecture i386
+            unset CALVORN_APT_UPDATED # the new architecture needs fresh lists
+        fi
+        wine_packages+=(wine32:i386)
+        ;;
+    *) echo "unknown arch: $arch" >&2; exit 2 ;;
+    esac
+done
+need_packages "${CALVORN_BASE_PACKAGES[@]}" mingw-w64 dpkg-dev python3 "${wine_packages[@]}"
+scripts/windows/build.sh "$@"
+
+# The expected signatures come from the Linux library built from this tree.
+linux=build-windows-linux
+build_tree "$linux" -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_EXAMPLES=OFF >/dev/null
+gcc -std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows tests/windows/expected_signatures.c \
+    -L"$linux/src" -lcalvorn -Wl,-rpath,"$PWD/$linux/src" -o "$linux/expected_signatures"
+"$linux/expected_signatures" >"$linux/expected_signatures.h"
+
+export WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml="
+status=0
+for arch in "$@"; do
+    echo "== Windows $arch =="
+    scripts/windows/check-exports.sh "$arch" || status=1
+
+    out=build-windows/$arch/tests
+    deps=build-windows/_deps/mbedtls-$arch
+    cc=$arch-w64-mingw32-gcc-win32
+    flags=(-std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -static)
+    mkdir -p "$out"
+    cp "build-windows/$arch/src/calvorn.dll" "$out/"
+    "$cc" "${flags[@]}" -I"$linux" -I"$deps/include" tests/windows/dll_host_test.c \
+        "$deps/lib/libmbedcrypto.a" -o "$out/dll_host_test.exe"
+    "$cc" "${flags[@]}" tests/windows/import_link_test.c \
+        "build-windows/$arch/src/libcalvorn.dll.a" -o "$out/import_link_test.exe"
+
+    # One prefix per architecture, made once, inside the build tree.
+    export WINEPREFIX=$PWD/build-windows/wine-$arch
+    case "$arch" in x86_64) export WINEARCH=win64 ;; i686) export WINEARCH=win32 ;; esac
+    [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+    timeout 300 wine "$out/dll_host_test.exe" "build-windows/$arch/src/calvorn.dll" </dev/null || status=1
+    (cd "$out" && timeout 300 wine import_link_test.exe </dev/null) || status=1
+    wineserver -k || true
+done
+exit $status
