@@ -1,0 +1,155 @@
+#include "harness.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace calvorn::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double TimeBatch(const Batch &batch, std::size_t iterations) {
+    const auto start = Clock::now();
+    batch(iterations);
+    const auto stop = Clock::now();
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+// The iteration count that makes one batch last at least `seconds`.
+std::size_t Calibrate(const Batch &batch, double seconds) {
+    std::size_t iterations = 1;
+    for (;;) {
+        const double elapsed = TimeBatch(batch, iterations);
+        if (elapsed >= seconds) return iterations;
+        const double scale = elapsed > 0 ? 1.25 * seconds / elapsed : 16.0;
+        iterations = static_cast<std::size_t>(
+            std::ceil(static_cast<double>(iterations) * std::clamp(scale, 2.0, 16.0)));
+    }
+}
+
+double Quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    const double position = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(position));
+    const auto above = std::min(below + 1, values.size() - 1);
+    const double fraction = position - static_cast<double>(below);
+    return values[below] + fraction * (values[above] - values[below]);
+}
+
+std::string FormatTime(double seconds) {
+    char text[32];
+    if (seconds < 1e-6) {
+        std::snprintf(text, sizeof text, "%.0f ns", seconds * 1e9);
+    } else if (seconds < 1e-3) {
+        std::snprintf(text, sizeof text, "%.1f µs", seconds * 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    }
+    return text;
+}
+
+std::string FormatRate(std::size_t bytes, double seconds) {
+    if (bytes < 4096) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, " (%.2f GB/s)", static_cast<double>(bytes) / seconds / 1e9);
+    return text;
+}
+
+std::string FormatRatio(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f×", ratio);
+    return text;
+}
+
+std::vector<std::pair<int, RowSource>> &RowSources() {
+    static std::vector<std::pair<int, RowSource>> sources;
+    return sources;
+}
+
+}  // namespace
+
+RowRegistrar::RowRegistrar(int order, RowSource source) { RowSources().emplace_back(order, source); }
+
+void AddRegisteredRows(Suite &suite) {
+    auto sources = RowSources();
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[order, source] : sources) source(suite);
+}
+
+Result Measure(const Row &row, const Options &options) {
+    struct Contender {
+        const Batch *batch;
+        std::size_t iterations;
+        std::vector<double> times;  // seconds per operation, one per round
+    };
+    std::vector<Contender> contenders;
+    for (const Batch *batch : {&row.library, &row.floor, &row.peer}) {
+        if (*batch) contenders.push_back({batch, Calibrate(*batch, options.batchSeconds), {}});
+    }
+    for (auto &c : contenders) TimeBatch(*c.batch, c.iterations);  // warm-up
+
+    std::vector<double> ratios, peerRatios;
+    for (int round = 0; round < options.rounds; ++round) {
+        // Rotate the order so that no contender always runs first.
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            auto &c = contenders[(k + static_cast<std::size_t>(round)) % contenders.size()];
+            c.times.push_back(TimeBatch(*c.batch, c.iterations) / static_cast<double>(c.iterations));
+        }
+        ratios.push_back(contenders[0].times.back() / contenders[1].times.back());
+        if (contenders.size() > 2) peerRatios.push_back(contenders[2].times.back() / contenders[1].times.back());
+    }
+
+    Result result;
+    result.libraryTime = Quantile(contenders[0].times, 0.5);
+    result.floorTime = Quantile(contenders[1].times, 0.5);
+    result.ratio = Quantile(ratios, 0.5);
+    result.ratioLow = Quantile(ratios, 0.25);
+    result.ratioHigh = Quantile(ratios, 0.75);
+    if (contenders.size() > 2) {
+        result.peerTime = Quantile(contenders[2].times, 0.5);
+        result.peerRatio = Quantile(peerRatios, 0.5);
+    }
+    return result;
+}
+
+void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows,
+                 const std::vector<Result> &results) {
+    for (const Table &table : tables) {
+        bool any = false;
+        for (const Row &row : rows) any = any || row.table == table.name;
+        if (!any) continue;
+
+        const bool withPeer = !table.peerName.empty();
+        std::printf("\n### %s\n\n", table.name.c_str());
+        std::printf("| Operation | Size | Calvorn | %s |", table.floorName.c_str());
+        if (withPeer) std::printf(" %s |", table.peerName.c_str());
+        std::printf(" Calvorn ÷ %s (IQR) | Target |", table.floorName.c_str());
+        if (withPeer) std::printf(" %s ÷ %s |", table.peerName.c_str(), table.floorName.c_str());
+        std::printf("\n|---|---|--:|--:|");
+        if (withPeer) std::printf("--:|");
+        std::printf("--:|---|");
+        if (withPeer) std::printf("--:|");
+        std::printf("\n");
+
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Row &row = rows[i];
+            if (row.table != table.name) continue;
+            const Result &r = results[i];
+            const bool met = r.ratio <= row.target;
+            std::printf("| %s | %s | %s%s | %s |", row.operation.c_str(), row.size.c_str(),
+                        FormatTime(r.libraryTime).c_str(), FormatRate(row.bytes, r.libraryTime).c_str(),
+                        FormatTime(r.floorTime).c_str());
+            if (withPeer) std::printf(" %s |", FormatTime(r.peerTime).c_str());
+            std::printf(" **%s** (%.3f–%.3f) | %s %s |", FormatRatio(r.ratio).c_str(), r.ratioLow,
+                        r.ratioHigh, row.targetText.c_str(), met ? "met" : "**missed**");
+            if (withPeer) std::printf(" %s |", FormatRatio(r.peerRatio).c_str());
+            std::printf("\n");
+        }
+        if (!table.note.empty()) std::printf("\n%s\n", table.note.c_str());
+    }
+}
+
+}  // namespace calvorn::bench

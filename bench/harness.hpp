@@ -1,0 +1,77 @@
+// A small side-by-side timing harness. Every row runs its contenders (the
+// library's export, the floor it is judged against, optionally a peer) in
+// alternating batches within one run; each round yields the ratio of the
+// export's time to the floor's, and the row reports the median of those
+// ratios. Load on the machine that slows one batch slows its neighbours too,
+// so the ratios hold up where absolute times do not.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace calvorn::bench {
+
+// Runs the operation `iterations` times.
+using Batch = std::function<void(std::size_t iterations)>;
+
+// Keeps the compiler from dropping a computation whose result is unused.
+template <typename T>
+inline void Consume(const T &value) {
+    asm volatile("" : : "r,m"(value) : "memory");
+}
+
+struct Row {
+    std::string table;      // rows of one table share floor and peer
+    std::string operation;  // "v1.5 sign", "AES-128-ECB encrypt"
+    std::string size;       // "1024 bits", "4 KiB"
+    std::size_t bytes = 0;  // for a throughput figure; 0 for none
+    Batch library;          // the export
+    Batch floor;            // the same work done directly on the dependency
+    Batch peer;             // an alternative implementation; may be empty
+    double target = 0;      // the highest acceptable library/floor ratio
+    std::string targetText; // how the target reads in the table
+};
+
+struct Table {
+    std::string name;
+    std::string floorName;
+    std::string peerName;  // empty: no peer column
+    std::string note;      // printed under the table
+};
+
+struct Options {
+    int rounds = 31;
+    double batchSeconds = 0.004;
+    std::string filter;  // run only rows whose table or operation contains it
+};
+
+struct Result {
+    double libraryTime = 0, floorTime = 0, peerTime = 0;  // median seconds per operation
+    double ratio = 0, ratioLow = 0, ratioHigh = 0;        // median, first and third quartile
+    double peerRatio = 0;
+};
+
+// The rows of one run and the tables they belong to.
+struct Suite {
+    std::vector<Table> tables;
+    std::vector<Row> rows;
+};
+
+// Each rows file registers a source at start-up; main runs the sources in
+// ascending order, so the tables print in a fixed order whatever the link
+// order was.
+using RowSource = void (*)(Suite &suite);
+struct RowRegistrar {
+    RowRegistrar(int order, RowSource source);
+};
+void AddRegisteredRows(Suite &suite);
+
+Result Measure(const Row &row, const Options &options);
+
+// Prints one Markdown table per Table, in the order given.
+void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows,
+                 const std::vector<Result> &results);
+
+}  // namespace calvorn::bench

@@ -1,0 +1,372 @@
+// RSA rows: each export against Mbed TLS on a ready context holding the same
+// key, and against OpenSSL.
+//
+// The floor is the work the export has to do, done the cheapest way Mbed TLS
+// offers without blinding (the library does not blind): public-key rows use
+// Mbed TLS's own padding functions in public mode; private-key rows end in
+// mbedtls_rsa_private with no random generator, which in 2.28 means CRT, no
+// blinding and one check of the result against e, as the library's private
+// operation does. v1.5 signing is mbedtls_rsa_rsaes_pkcs1_v15_encrypt in
+// private mode over DigestInfo || hash (mbedtls_rsa_pkcs1_sign would add a
+// second public-key check); PSS encodes with Mbed TLS's SHA-256 here (Mbed
+// TLS's PSS signing takes its salt from the generator that would also switch
+// blinding on). The floor's context keeps its Montgomery constants between
+// calls, the library's working key cannot. OpenSSL blinds, as it does by
+// default.
+#include "harness.hpp"
+#include "rsa_keys.hpp"
+
+#include <mbedtls/md.h>
+#include <openssl/rsa.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace calvorn::bench {
+namespace {
+
+using Block = std::vector<uint8_t>;
+
+constexpr std::size_t kMessageLen = 32;
+constexpr std::size_t kSaltLen = 32;
+constexpr uint8_t kSha256DigestInfo[] = {0x30, 0x31, 0x30, 0x0d, 0x06, 0x09, 0x60, 0x86, 0x48, 0x01,
+                                         0x65, 0x03, 0x04, 0x02, 0x01, 0x05, 0x00, 0x04, 0x20};
+
+void Require(bool condition, const std::string &what) {
+    if (!condition) throw std::runtime_error("benchmark self-check failed: " + what);
+}
+
+struct CtxFree {
+    void operator()(EVP_PKEY_CTX *ctx) const { EVP_PKEY_CTX_free(ctx); }
+};
+using CtxPtr = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
+
+enum class PeerOp { Sign, Verify, Encrypt, Decrypt };
+
+CtxPtr PeerContext(const BenchKey &key, PeerOp op, int padding) {
+    CtxPtr ctx(EVP_PKEY_CTX_new(key.pkey.get(), nullptr));
+    int ok = ctx != nullptr;
+    if (ok) {
+        switch (op) {
+        case PeerOp::Sign: ok = EVP_PKEY_sign_init(ctx.get()); break;
+        case PeerOp::Verify: ok = EVP_PKEY_verify_init(ctx.get()); break;
+        case PeerOp::Encrypt: ok = EVP_PKEY_encrypt_init(ctx.get()); break;
+        case PeerOp::Decrypt: ok = EVP_PKEY_decrypt_init(ctx.get()); break;
+        }
+    }
+    ok = ok == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx.get(), padding) == 1;
+    if (op == PeerOp::Sign || op == PeerOp::Verify) {
+        ok = ok && EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_sha256()) == 1;
+    }
+    if (padding == RSA_PKCS1_OAEP_PADDING) {
+        ok = ok && EVP_PKEY_CTX_set_rsa_oaep_md(ctx.get(), EVP_sha256()) == 1 &&
+             EVP_PKEY_CTX_set_rsa_mgf1_md(ctx.get(), EVP_sha256()) == 1;
+    }
+    if (padding == RSA_PKCS1_PSS_PADDING) {
+        ok = ok && EVP_PKEY_CTX_set_rsa_mgf1_md(ctx.get(), EVP_sha256()) == 1 &&
+             EVP_PKEY_CTX_set_rsa_pss_saltlen(ctx.get(), static_cast<int>(kSaltLen)) == 1;
+    }
+    Require(ok, "OpenSSL context");
+    return ctx;
+}
+
+// EMSA-PSS-ENCODE (RFC 8017 §9.1.1) with SHA-256, MGF1-SHA-256 and a
+// 32-octet salt of rand() octets, for a modulus of 8*emLen bits.
+int PssEncode(const uint8_t *mHash, std::size_t emLen, uint8_t *em) {
+    const mbedtls_md_info_t *sha256 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+    constexpr std::size_t hLen = 32;
+    uint8_t salt[kSaltLen];
+    RandOctets(nullptr, salt, sizeof salt);
+
+    uint8_t *h = em + emLen - hLen - 1;
+    mbedtls_md_context_t md;
+    mbedtls_md_init(&md);
+    int status = mbedtls_md_setup(&md, sha256, 0);
+    static const uint8_t zeros[8] = {};
+    status = status != 0 ? status : mbedtls_md_starts(&md);
+    status = status != 0 ? status : mbedtls_md_update(&md, zeros, sizeof zeros);
+    status = status != 0 ? status : mbedtls_md_update(&md, mHash, hLen);
+    status = status != 0 ? status : mbedtls_md_update(&md, salt, sizeof salt);
+    status = status != 0 ? status : mbedtls_md_finish(&md, h);
+
+    const std::size_t dbLen = emLen - hLen - 1;
+    std::memset(em, 0, dbLen);
+    em[dbLen - kSaltLen - 1] = 0x01;
+    std::memcpy(em + dbLen - kSaltLen, salt, kSaltLen);
+    uint8_t counter[4] = {};
+    for (std::size_t done = 0; status == 0 && done < dbLen; done += hLen) {
+        uint8_t mask[hLen];
+        status = mbedtls_md_starts(&md);
+        status = status != 0 ? status : mbedtls_md_update(&md, h, hLen);
+        status = status != 0 ? status : mbedtls_md_update(&md, counter, sizeof counter);
+        status = status != 0 ? status : mbedtls_md_finish(&md, mask);
+        for (std::size_t i = 0; i < hLen && done + i < dbLen; ++i) em[done + i] ^= mask[i];
+        ++counter[3];
+    }
+    mbedtls_md_free(&md);
+    em[0] &= 0x7F;  // emBits = 8*emLen - 1
+    em[emLen - 1] = 0xBC;
+    return status;
+}
+
+struct Fixture {
+    std::unique_ptr<BenchKey> key;
+    Block hash, message, digestInfo;
+    Block v15Signature, v15Ciphertext, oaepCiphertext;
+    Block out, peerOut;
+    CtxPtr peerV15Sign, peerPssSign, peerV15Verify, peerV15Encrypt, peerV15Decrypt, peerOaepEncrypt,
+        peerOaepDecrypt;
+
+    explicit Fixture(int bits) : key(MakeBenchKey(bits)) {
+        for (uint8_t i = 0; i < 32; ++i) hash.push_back(static_cast<uint8_t>(0xA0 + i));
+        for (uint8_t i = 0; i < kMessageLen; ++i) message.push_back(static_cast<uint8_t>(0x30 + i));
+        digestInfo.assign(std::begin(kSha256DigestInfo), std::end(kSha256DigestInfo));
+        digestInfo.insert(digestInfo.end(), hash.begin(), hash.end());
+        out.resize(key->modulusLen);
+        peerOut.resize(key->modulusLen);
+
+        peerV15Sign = PeerContext(*key, PeerOp::Sign, RSA_PKCS1_PADDING);
+        peerPssSign = PeerContext(*key, PeerOp::Sign, RSA_PKCS1_PSS_PADDING);
+        peerV15Verify = PeerContext(*key, PeerOp::Verify, RSA_PKCS1_PADDING);
+        peerV15Encrypt = PeerContext(*key, PeerOp::Encrypt, RSA_PKCS1_PADDING);
+        peerV15Decrypt = PeerContext(*key, PeerOp::Decrypt, RSA_PKCS1_PADDING);
+        peerOaepEncrypt = PeerContext(*key, PeerOp::Encrypt, RSA_PKCS1_OAEP_PADDING);
+        peerOaepDecrypt = PeerContext(*key, PeerOp::Decrypt, RSA_PKCS1_OAEP_PADDING);
+
+        v15Signature.resize(key->modulusLen);
+        v15Ciphertext.resize(key->modulusLen);
+        oaepCiphertext.resize(key->modulusLen);
+        Require(FloorV15Sign(v15Signature.data()) == 0, "Mbed TLS v1.5 signature");
+        Require(mbedtls_rsa_rsaes_pkcs1_v15_encrypt(key->v15.get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC,
+                                                    message.size(), message.data(), v15Ciphertext.data()) == 0,
+                "Mbed TLS v1.5 encryption");
+        Require(mbedtls_rsa_rsaes_oaep_encrypt(key->v21.get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC, nullptr, 0,
+                                               message.size(), message.data(), oaepCiphertext.data()) == 0,
+                "Mbed TLS OAEP encryption");
+    }
+
+    int FloorV15Sign(uint8_t *signature) {
+        return mbedtls_rsa_rsaes_pkcs1_v15_encrypt(key->v15.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
+                                                   digestInfo.size(), digestInfo.data(), signature);
+    }
+    int FloorPssSign(uint8_t *signature) {
+        uint8_t em[512];
+        const int status = PssEncode(hash.data(), key->modulusLen, em);
+        return status != 0 ? status : mbedtls_rsa_private(key->v21.get(), nullptr, nullptr, em, signature);
+    }
+    int FloorDecrypt(RsaContext &ctx, const Block &ciphertext, uint8_t *plain, std::size_t *plainLen) {
+        return ctx.get() == key->v15.get()
+                   ? mbedtls_rsa_rsaes_pkcs1_v15_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
+                                                         plainLen, ciphertext.data(), plain, key->modulusLen)
+                   : mbedtls_rsa_rsaes_oaep_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE, nullptr,
+                                                    0, plainLen, ciphertext.data(), plain, key->modulusLen);
+    }
+    bool FloorVerifies(RsaContext &ctx, const uint8_t *signature, bool pss) {
+        return (pss ? mbedtls_rsa_rsassa_pss_verify(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PUBLIC,
+                                                    MBEDTLS_MD_SHA256, 32, hash.data(), signature)
+                    : mbedtls_rsa_rsassa_pkcs1_v15_verify(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PUBLIC,
+                                                          MBEDTLS_MD_SHA256, 32, hash.data(), signature)) == 0;
+    }
+    bool FloorDecryptsTo(RsaContext &ctx, const uint8_t *ciphertext, const Block &expected) {
+        uint8_t plain[512];
+        std::size_t plainLen = 0;
+        const Block block(ciphertext, ciphertext + key->modulusLen);
+        return FloorDecrypt(ctx, block, plain, &plainLen) == 0 && Block(plain, plain + plainLen) == expected;
+    }
+
+    int PeerSign(EVP_PKEY_CTX *ctx) {
+        std::size_t len = peerOut.size();
+        return EVP_PKEY_sign(ctx, peerOut.data(), &len, hash.data(), hash.size());
+    }
+    int PeerVerify() {
+        return EVP_PKEY_verify(peerV15Verify.get(), v15Signature.data(), v15Signature.size(), hash.data(),
+                               hash.size());
+    }
+    int PeerEncrypt(EVP_PKEY_CTX *ctx) {
+        std::size_t len = peerOut.size();
+        return EVP_PKEY_encrypt(ctx, peerOut.data(), &len, message.data(), message.size());
+    }
+    int PeerDecrypt(EVP_PKEY_CTX *ctx, const Block &ciphertext, std::size_t *len) {
+        *len = peerOut.size();
+        return EVP_PKEY_decrypt(ctx, peerOut.data(), len, ciphertext.data(), ciphertext.size());
+    }
+
+    const RSA_KeyRecord &record() const { return key->record; }
+    int32_t units() const { return key->keyUnits; }
+};
+
+void AddRows(Suite &suite, int bits) {
+    auto f = std::make_shared<Fixture>(bits);
+    const std::string table = "RSA";
+    const std::string size = std::to_string(bits) + " bits";
+    const auto modulusLen = f->key->modulusLen;
+    auto add = [&](const std::string &operation, bool privateKey, Batch library, Batch floor, Batch peer) {
+        Row row;
+        row.table = table;
+        row.operation = operation;
+        row.size = size;
+        row.library = std::move(library);
+        row.floor = std::move(floor);
+        row.peer = std::move(peer);
+        row.target = privateKey ? 1.03 : 1.5;
+        row.targetText = privateKey ? "≤ 1.03×" : "≤ 1.5×";
+        suite.rows.push_back(std::move(row));
+    };
+
+    // v1.5 sign: deterministic, so all three give the same signature.
+    {
+        int32_t len = 0;
+        Require(RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
+                         PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0 &&
+                    f->out == f->v15Signature,
+                "Calvorn v1.5 signature");
+        Require(f->PeerSign(f->peerV15Sign.get()) == 1 && f->peerOut == f->v15Signature, "OpenSSL v1.5 signature");
+    }
+    add(
+        "v1.5 sign (SHA-256)", true,
+        [f](std::size_t n) {
+            int32_t len = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
+                         PADDING_PKCS1_V15, SIG_HASH_SHA256);
+            }
+        },
+        [f](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) f->FloorV15Sign(f->out.data());
+        },
+        [f](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) f->PeerSign(f->peerV15Sign.get());
+        });
+
+    Require(RSA_Verfiy(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(), f->units(),
+                       PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
+            "Calvorn v1.5 verification");
+    Require(f->FloorVerifies(f->key->v15, f->v15Signature.data(), false), "Mbed TLS v1.5 verification");
+    Require(f->PeerVerify() == 1, "OpenSSL v1.5 verification");
+    add(
+        "v1.5 verify (SHA-256)", false,
+        [f](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                Consume(RSA_Verfiy(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(),
+                                   f->units(), PADDING_PKCS1_V15, SIG_HASH_SHA256));
+            }
+        },
+        [f](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) Consume(f->FloorVerifies(f->key->v15, f->v15Signature.data(), false));
+        },
+        [f](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) Consume(f->PeerVerify());
+        });
+
+    // Encryption is randomised: every ciphertext must decrypt to the message.
+    for (const bool oaep : {true, false}) {
+        const int32_t padding = oaep ? PADDING_OAEP : PADDING_PKCS1_V15;
+        RsaContext *ctx = oaep ? &f->key->v21 : &f->key->v15;
+        EVP_PKEY_CTX *peerEncrypt = oaep ? f->peerOaepEncrypt.get() : f->peerV15Encrypt.get();
+        EVP_PKEY_CTX *peerDecrypt = oaep ? f->peerOaepDecrypt.get() : f->peerV15Decrypt.get();
+        const Block *ciphertext = oaep ? &f->oaepCiphertext : &f->v15Ciphertext;
+        const std::string name = oaep ? "OAEP" : "v1.5";
+
+        int32_t len = 0;
+        Require(RSA_Encryption(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &len,
+                               f->units(), padding) == 0 &&
+                    f->FloorDecryptsTo(*ctx, f->out.data(), f->message),
+                "Calvorn " + name + " encryption");
+        Require(f->PeerEncrypt(peerEncrypt) == 1 && f->FloorDecryptsTo(*ctx, f->peerOut.data(), f->message),
+                "OpenSSL " + name + " encryption");
+        add(
+            name + " encrypt (public key)", false,
+            [f, padding](std::size_t n) {
+                int32_t outLen = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    RSA_Encryption(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &outLen,
+                                   f->units(), padding);
+                }
+            },
+            [f, oaep, ctx](std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (oaep) {
+                        mbedtls_rsa_rsaes_oaep_encrypt(ctx->get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC, nullptr,
+                                                       0, kMessageLen, f->message.data(), f->out.data());
+                    } else {
+                        mbedtls_rsa_rsaes_pkcs1_v15_encrypt(ctx->get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC,
+                                                            kMessageLen, f->message.data(), f->out.data());
+                    }
+                }
+            },
+            [f, peerEncrypt](std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i) f->PeerEncrypt(peerEncrypt);
+            });
+
+        Block plain(modulusLen);
+        Require(RSA_Decryption(f->record(), KEY_PRIVATE, ciphertext->data(), static_cast<int32_t>(modulusLen),
+                               plain.data(), &len, f->units(), padding) == 0 &&
+                    Block(plain.begin(), plain.begin() + len) == f->message,
+                "Calvorn " + name + " decryption");
+        std::size_t peerLen = 0;
+        Require(f->PeerDecrypt(peerDecrypt, *ciphertext, &peerLen) == 1 &&
+                    Block(f->peerOut.begin(), f->peerOut.begin() + static_cast<long>(peerLen)) == f->message,
+                "OpenSSL " + name + " decryption");
+        add(
+            name + " decrypt (private key)", true,
+            [f, padding, ciphertext](std::size_t n) {
+                int32_t outLen = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    RSA_Decryption(f->record(), KEY_PRIVATE, ciphertext->data(), 0, f->out.data(), &outLen,
+                                   f->units(), padding);
+                }
+            },
+            [f, ctx, ciphertext](std::size_t n) {
+                std::size_t outLen = 0;
+                for (std::size_t i = 0; i < n; ++i) f->FloorDecrypt(*ctx, *ciphertext, f->out.data(), &outLen);
+            },
+            [f, peerDecrypt, ciphertext](std::size_t n) {
+                std::size_t outLen = 0;
+                for (std::size_t i = 0; i < n; ++i) f->PeerDecrypt(peerDecrypt, *ciphertext, &outLen);
+            });
+    }
+
+    // PSS is randomised: every signature must verify.
+    {
+        int32_t len = 0;
+        Require(RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
+                         PADDING_PSS, SIG_HASH_SHA256) == 0 &&
+                    f->FloorVerifies(f->key->v21, f->out.data(), true),
+                "Calvorn PSS signature");
+        Require(f->FloorPssSign(f->out.data()) == 0 && f->FloorVerifies(f->key->v21, f->out.data(), true),
+                "Mbed TLS PSS signature");
+        Require(f->PeerSign(f->peerPssSign.get()) == 1 && f->FloorVerifies(f->key->v21, f->peerOut.data(), true),
+                "OpenSSL PSS signature");
+    }
+    add(
+        "PSS sign (SHA-256)", true,
+        [f](std::size_t n) {
+            int32_t len = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(), PADDING_PSS,
+                         SIG_HASH_SHA256);
+            }
+        },
+        [f](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) f->FloorPssSign(f->out.data());
+        },
+        [f](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) f->PeerSign(f->peerPssSign.get());
+        });
+}
+
+void AddRsaRows(Suite &suite) {
+    suite.tables.push_back({"RSA", "Mbed TLS", "OpenSSL",
+                            "Private-key rows: the Mbed TLS floor is CRT without blinding plus its check against e "
+                            "(the library's private operation does the same); OpenSSL blinds."});
+    for (int bits : {1024, 2048}) AddRows(suite, bits);
+}
+
+const RowRegistrar registrar(10, AddRsaRows);
+
+}  // namespace
+}  // namespace calvorn::bench

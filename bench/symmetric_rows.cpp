@@ -1,0 +1,267 @@
+// AES, SHA and CRC rows. The AES and SHA floors are the bare Mbed TLS calls
+// that the exports wrap (a key schedule per call for AES, the one-shot digest
+// for SHA); the CRC floor is the byte-at-a-time loop over the 256-entry
+// table, called through a function pointer as the export is called through
+// the dynamic linker.
+#include "harness.hpp"
+
+#include "calvorn.h"
+
+#include <mbedtls/aes.h>
+#include <mbedtls/sha1.h>
+#include <mbedtls/sha256.h>
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace calvorn::bench {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Require(bool condition, const std::string &what) {
+    if (!condition) throw std::runtime_error("benchmark self-check failed: " + what);
+}
+
+Bytes Pattern(std::size_t size, uint32_t seed) {
+    Bytes bytes(size);
+    uint32_t x = seed * 2654435761u + 1;
+    for (auto &b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20)) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " B";
+}
+
+// ---- AES ----
+
+int MbedAes(bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *in, uint8_t *out,
+            std::size_t len) {
+    mbedtls_aes_context ctx;
+    mbedtls_aes_init(&ctx);
+    int status = encrypt ? mbedtls_aes_setkey_enc(&ctx, key, keyBits) : mbedtls_aes_setkey_dec(&ctx, key, keyBits);
+    const int mode = encrypt ? MBEDTLS_AES_ENCRYPT : MBEDTLS_AES_DECRYPT;
+    for (std::size_t offset = 0; status == 0 && offset < len; offset += 16) {
+        status = mbedtls_aes_crypt_ecb(&ctx, mode, in + offset, out + offset);
+    }
+    mbedtls_aes_free(&ctx);
+    return status;
+}
+
+struct CipherCtxFree {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+struct CipherFree {
+    void operator()(EVP_CIPHER *cipher) const { EVP_CIPHER_free(cipher); }
+};
+
+struct AesFixture {
+    Bytes key, input, out;
+    std::unique_ptr<EVP_CIPHER, CipherFree> cipher;
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx{EVP_CIPHER_CTX_new()};
+
+    int Peer(bool encrypt) {
+        int len = 0;
+        const int ok = EVP_CipherInit_ex2(ctx.get(), cipher.get(), key.data(), nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
+                       EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
+                       EVP_CipherUpdate(ctx.get(), out.data(), &len, input.data(), static_cast<int>(input.size())) == 1;
+        return ok ? len : -1;
+    }
+};
+
+void AddAesRows(Suite &suite) {
+    suite.tables.push_back({"AES-ECB", "Mbed TLS", "OpenSSL",
+                            "One call per row: key schedule, every block, release. OpenSSL runs ECB over the "
+                            "whole buffer at once."});
+    for (const unsigned keyBits : {128u, 256u}) {
+        for (const bool encrypt : {true, false}) {
+            for (const std::size_t size : {std::size_t{16}, std::size_t{4096}, std::size_t{1} << 20}) {
+                auto f = std::make_shared<AesFixture>();
+                f->key = Pattern(keyBits / 8, keyBits);
+                f->input = Pattern(size, 7);
+                f->out.resize(size);
+                f->cipher.reset(EVP_CIPHER_fetch(nullptr, keyBits == 128 ? "AES-128-ECB" : "AES-256-ECB", nullptr));
+                Require(f->cipher != nullptr && f->ctx != nullptr, "OpenSSL AES");
+
+                const auto keyLen = static_cast<int32_t>(keyBits / 8);
+                const auto len = static_cast<int32_t>(size);
+                auto library = [f, encrypt, keyLen, len](std::size_t n) {
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (encrypt) {
+                            AES_Encryption(f->input.data(), len, f->out.data(), f->key.data(), keyLen);
+                        } else {
+                            AES_Decryption(f->input.data(), len, f->out.data(), f->key.data(), keyLen);
+                        }
+                    }
+                };
+                auto floor = [f, encrypt, keyBits](std::size_t n) {
+                    for (std::size_t i = 0; i < n; ++i) {
+                        MbedAes(encrypt, f->key.data(), keyBits, f->input.data(), f->out.data(), f->input.size());
+                    }
+                };
+                auto peer = [f, encrypt](std::size_t n) {
+                    for (std::size_t i = 0; i < n; ++i) f->Peer(encrypt);
+                };
+
+                library(1);
+                const Bytes fromLibrary = f->out;
+                floor(1);
+                Require(f->out == fromLibrary, "Calvorn AES against Mbed TLS");
+                peer(1);
+                Require(f->out == fromLibrary, "OpenSSL AES against Mbed TLS");
+
+                Row row;
+                row.table = "AES-ECB";
+                row.operation = "AES-" + std::to_string(keyBits) + (encrypt ? " encrypt" : " decrypt");
+                row.size = SizeText(size);
+                row.bytes = size;
+                row.library = library;
+                row.floor = floor;
+                row.peer = peer;
+                row.target = 1.02;
+                row.targetText = "≤ 1.02×";
+                suite.rows.push_back(std::move(row));
+            }
+        }
+    }
+}
+
+// ---- SHA ----
+
+struct MdFree {
+    void operator()(EVP_MD *md) const { EVP_MD_free(md); }
+};
+
+void AddShaRows(Suite &suite) {
+    suite.tables.push_back({"SHA", "Mbed TLS", "OpenSSL", "One-shot digests of the whole input."});
+    for (const bool sha256 : {false, true}) {
+        for (const std::size_t size : {std::size_t{0}, std::size_t{64}, std::size_t{4096}, std::size_t{1} << 20}) {
+            struct Fixture {
+                Bytes input, out = Bytes(32);
+                std::unique_ptr<EVP_MD, MdFree> md;
+            };
+            auto f = std::make_shared<Fixture>();
+            f->input = Pattern(size, 11);
+            f->md.reset(EVP_MD_fetch(nullptr, sha256 ? "SHA256" : "SHA1", nullptr));
+            Require(f->md != nullptr, "OpenSSL digest");
+
+            const auto len = static_cast<int32_t>(size);
+            auto library = [f, sha256, len](std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (sha256) {
+                        HASH_256_Encrypt(f->input.data(), static_cast<uint32_t>(len), f->out.data());
+                    } else {
+                        HASH_1_Encrypt(f->input.data(), len, f->out.data());
+                    }
+                }
+            };
+            auto floor = [f, sha256](std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (sha256) {
+                        mbedtls_sha256_ret(f->input.data(), f->input.size(), f->out.data(), 0);
+                    } else {
+                        mbedtls_sha1_ret(f->input.data(), f->input.size(), f->out.data());
+                    }
+                }
+            };
+            auto peer = [f](std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    EVP_Digest(f->input.data(), f->input.size(), f->out.data(), nullptr, f->md.get(), nullptr);
+                }
+            };
+
+            library(1);
+            const Bytes fromLibrary = f->out;
+            floor(1);
+            Require(f->out == fromLibrary, "Calvorn digest against Mbed TLS");
+            peer(1);
+            Require(f->out == fromLibrary, "OpenSSL digest against Mbed TLS");
+
+            Row row;
+            row.table = "SHA";
+            row.operation = sha256 ? "SHA-256" : "SHA-1";
+            row.size = SizeText(size);
+            row.bytes = size;
+            row.library = library;
+            row.floor = floor;
+            row.peer = peer;
+            row.target = 1.02;
+            row.targetText = "≤ 1.02×";
+            suite.rows.push_back(std::move(row));
+        }
+    }
+}
+
+// ---- CRC-16 ----
+
+constexpr std::array<uint16_t, 256> MakeCrcTable() {
+    std::array<uint16_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned c = i;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1u) != 0 ? (c >> 1) ^ 0xA001u : c >> 1;
+        table[i] = static_cast<uint16_t>(c);
+    }
+    return table;
+}
+constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+
+uint16_t ByteLoopCrc(uint16_t crc, const uint8_t *input, std::size_t len) {
+    for (std::size_t i = 0; i < len; ++i) crc = static_cast<uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ input[i]) & 0xFF]);
+    return crc;
+}
+uint16_t (*volatile byteLoopCrc)(uint16_t, const uint8_t *, std::size_t) = ByteLoopCrc;
+
+void AddCrcRows(Suite &suite) {
+    suite.tables.push_back({"CRC-16", "byte loop", "", "The floor is the byte-at-a-time loop over the same table."});
+    for (const std::size_t size : {std::size_t{1}, std::size_t{16}, std::size_t{64}, std::size_t{1} << 20}) {
+        auto input = std::make_shared<Bytes>(Pattern(size, 13));
+        const auto len = static_cast<uint32_t>(size);
+        auto library = [input, len](std::size_t n) {
+            uint16_t crc = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                CRC16(0xFFFF, input->data(), len, &crc);
+                Consume(crc);
+            }
+        };
+        auto floor = [input](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) Consume(byteLoopCrc(0xFFFF, input->data(), input->size()));
+        };
+        uint16_t crc = 0;
+        CRC16(0xFFFF, input->data(), len, &crc);
+        Require(crc == ByteLoopCrc(0xFFFF, input->data(), input->size()), "Calvorn CRC-16 against the byte loop");
+
+        Row row;
+        row.table = "CRC-16";
+        row.operation = "CRC-16";
+        row.size = SizeText(size);
+        row.bytes = size;
+        row.library = library;
+        row.floor = floor;
+        const bool bulk = size >= (1u << 20);
+        row.target = bulk ? 0.2 : 1.0;
+        row.targetText = bulk ? "≤ 0.20× (5× faster)" : "≤ 1.00×";
+        suite.rows.push_back(std::move(row));
+    }
+}
+
+void AddSymmetricRows(Suite &suite) {
+    AddAesRows(suite);
+    AddShaRows(suite);
+    AddCrcRows(suite);
+}
+
+const RowRegistrar registrar(20, AddSymmetricRows);
+
+}  // namespace
+}  // namespace calvorn::bench

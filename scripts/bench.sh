@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the library and the benchmark in Release (in build-bench/) and prints
+# the side-by-side tables. Arguments go to the benchmark:
+#   scripts/bench.sh                    every row
+#   scripts/bench.sh --filter RSA       only rows whose name contains RSA
+#   scripts/bench.sh --rounds 51        more rounds per row
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/common.sh
+
+need_packages cmake make g++ libmbedtls-dev libssl-dev
+build_tree build-bench -DCMAKE_BUILD_TYPE=Release -DCALVORN_BUILD_BENCH=ON \
+    -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_EXAMPLES=OFF
+build-bench/bench/calvorn-bench "$@"
