@@ -4,8 +4,9 @@
 #include "io/files.hpp"
 #include "io/password.hpp"
 
-#include <mbedtls/error.h>
+#include <mbedtls/asn1.h>
 #include <mbedtls/pk.h>
+#include <mbedtls/pkcs5.h>
 
 #include <cstring>
 
@@ -21,6 +22,17 @@ bool LooksLikePem(const Bytes &data) {
         if (std::memcmp(data.data() + i, marker, len) == 0) return true;
     }
     return false;
+}
+
+// An encrypted PKCS#8 DER key (EncryptedPrivateKeyInfo) opens with a
+// SEQUENCE inside the outer SEQUENCE; plain PKCS#1 and PKCS#8 keys open with
+// an INTEGER. Mbed TLS does not say "password required" for DER input.
+bool LooksLikeEncryptedDer(const Bytes &data) {
+    unsigned char *p = const_cast<unsigned char *>(data.data());
+    const unsigned char *end = p + data.size();
+    std::size_t len = 0;
+    return mbedtls_asn1_get_tag(&p, end, &len, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) == 0 &&
+           p < end && *p == (MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE);
 }
 
 int Parse(PkContext &pk, const Bytes &data, const Bytes *password) {
@@ -45,6 +57,9 @@ void ImportPrivateKey(const std::string &path, const PasswordSource &source, Key
         havePassword = true;
     }
     int ret = Parse(pk, data, havePassword ? &password : nullptr);
+    if (ret != 0 && !havePassword && !LooksLikePem(data) && LooksLikeEncryptedDer(data)) {
+        ret = MBEDTLS_ERR_PK_PASSWORD_REQUIRED;
+    }
     if (ret == MBEDTLS_ERR_PK_PASSWORD_REQUIRED && !havePassword) {
         password = ReadPasswordFromTerminal("Password for " + DisplayName(path) + ": ");
         havePassword = true;
@@ -52,6 +67,13 @@ void ImportPrivateKey(const std::string &path, const PasswordSource &source, Key
     }
     if (ret == MBEDTLS_ERR_PK_PASSWORD_REQUIRED || ret == MBEDTLS_ERR_PK_PASSWORD_MISMATCH) {
         throw ToolError(DisplayName(path) + ": wrong password, or a damaged key file");
+    }
+    if (ret == MBEDTLS_ERR_PKCS5_FEATURE_UNAVAILABLE) {
+        // OpenSSL 3 encrypts PKCS#8 keys with AES by default; Mbed TLS 2.28
+        // reads only DES-based PKCS#8 encryption and encrypted PKCS#1 PEM.
+        throw ToolError(DisplayName(path) +
+                        ": encrypted with a scheme this build cannot read (PKCS#8 with AES); convert it "
+                        "with 'openssl rsa -in KEY -traditional -aes256 -out KEY.pem' first");
     }
     CheckMbed(ret, (DisplayName(path) + ": not a readable private key").c_str());
 

@@ -1,0 +1,83 @@
+# Installation and Debian packages.
+#   cmake --install BUILD [--prefix DIR]   header, library with its SONAME
+#                                          links, the tool, CMake package,
+#                                          pkg-config file
+#   (cd BUILD && cpack -G DEB)             libcalvorn1, libcalvorn-dev,
+#                                          calvorn-tools
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(CALVORN_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Calvorn")
+
+install(TARGETS calvorn EXPORT CalvornTargets
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT runtime NAMELINK_COMPONENT development
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development)
+install(FILES "${PROJECT_SOURCE_DIR}/include/calvorn.h"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development)
+
+install(EXPORT CalvornTargets NAMESPACE Calvorn::
+  DESTINATION "${CALVORN_CMAKE_DIR}" COMPONENT development)
+configure_package_config_file(cmake/CalvornConfig.cmake.in
+  "${PROJECT_BINARY_DIR}/CalvornConfig.cmake"
+  INSTALL_DESTINATION "${CALVORN_CMAKE_DIR}")
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/CalvornConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/CalvornConfig.cmake" "${PROJECT_BINARY_DIR}/CalvornConfigVersion.cmake"
+  DESTINATION "${CALVORN_CMAKE_DIR}" COMPONENT development)
+
+file(RELATIVE_PATH CALVORN_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" CALVORN_PC_TO_PREFIX "${CALVORN_PC_TO_PREFIX}")
+configure_file(cmake/calvorn.pc.in "${PROJECT_BINARY_DIR}/calvorn.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/calvorn.pc"
+  DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT development)
+
+if(TARGET calvorn-cli)
+  # Finds the library beside it wherever the tree is installed.
+  file(RELATIVE_PATH _calvorn_bin_to_lib "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(calvorn-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${_calvorn_bin_to_lib}")
+  install(TARGETS calvorn-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT tools)
+endif()
+
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME calvorn)
+set(CPACK_PACKAGE_VENDOR "Calvorn")
+set(CPACK_PACKAGE_CONTACT "Calvorn developers <calvorn@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cryptographic services behind nine C functions")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime development)
+if(TARGET calvorn-cli)
+  list(APPEND CPACK_COMPONENTS_ALL tools)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libcalvorn1)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+  "Calvorn cryptographic services library\n RSA (PKCS#1 v1.5, OAEP and PSS with SHA-256), AES-ECB, SHA-1, SHA-256\n and CRC-16 behind nine plain C functions.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libcalvorn-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+  "Calvorn cryptographic services library - development files\n The header, the CMake package (find_package(Calvorn)) and calvorn.pc.")
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME calvorn-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION
+  "Calvorn cryptographic services - command-line tool\n Key records from PEM/DER keys, digests, CRC-16, AES and RSA with the\n calvorn library.")
+set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
+
+# Runtime dependencies from the binaries themselves; the packages' own
+# relations (libcalvorn1 (= version)) from the component dependencies.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}/src")
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+
+include(CPack)
