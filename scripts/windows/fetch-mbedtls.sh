@@ -29,41 +29,46 @@ enable_deb_src() {
         echo "the configured suites and run apt-get update." >&2
         exit 1
     fi
-    local list=/etc/apt/sources.list.d/calvorn-deb-src.sources
-    : >"$list"
+    local list=/etc/apt/sources.list.d/calvorn-deb-src.sources f
+    rm -f "$list"
     for f in /etc/apt/sources.list.d/*.sources; do
-        [ "$f" = "$list" ] || sed -n '/^Types:/s/\bdeb\b/deb-src/;p' "$f" >>"$list"
+        [ -f "$f" ] || continue
+        sed '/^Types:/s/\bdeb\b/deb-src/' "$f" >>"$list"
         echo >>"$list"
     done
-    [ -s "$list" ] || rm -f "$list"
     if [ -f /etc/apt/sources.list ]; then
         sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list \
             >/etc/apt/sources.list.d/calvorn-deb-src.list
     fi
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+    # A third-party repository without sources may fail the update; only
+    # Debian's mbedtls source entry matters.
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2 || true
+    apt-cache showsrc mbedtls 2>/dev/null | grep -q '^Package: mbedtls' || {
+        echo "no source package for mbedtls after enabling deb-src" >&2
+        exit 1
+    }
 }
 
-# Unpacks the Debian source (Debian's patches applied) once per version.
-src_dir() {
-    local dir
-    dir=$(find "$deps/src" -maxdepth 1 -type d -name 'mbedtls-*' 2>/dev/null | head -n1)
-    if [ -n "$dir" ] && [ "$(cat "$deps/src/.debian-version" 2>/dev/null)" = "$version" ]; then
-        echo "$dir"
+# Unpacks the Debian source (Debian's patches applied) once per version
+# into $src.
+unpack_source() {
+    src=$(find "$deps/src" -maxdepth 1 -type d -name 'mbedtls-*' 2>/dev/null | head -n1 || true)
+    if [ -n "$src" ] && [ "$(cat "$deps/src/.debian-version" 2>/dev/null)" = "$version" ]; then
         return
     fi
     rm -rf "$deps/src"
     mkdir -p "$deps/src"
     enable_deb_src
     (cd "$deps/src" && apt-get source -qq "mbedtls${version:+=$version}" >&2)
-    dir=$(find "$deps/src" -maxdepth 1 -type d -name 'mbedtls-*' | head -n1)
-    debian_config "$dir"
+    src=$(find "$deps/src" -maxdepth 1 -type d -name 'mbedtls-*' | head -n1)
+    [ -n "$src" ] || { echo "no Mbed TLS source under $deps/src" >&2; exit 1; }
+    debian_config "$src"
     echo "$version" >"$deps/src/.debian-version"
-    echo "$dir"
 }
 
 # Applies the configuration changes Debian's build makes (debian/rules), so
-# both builds enable the same modules; Windows has no pthreads, and the
-# library takes no locks of Mbed TLS's, so the threading layer stays off.
+# both builds enable the same modules. Windows has no pthreads, and no Mbed
+# TLS context is shared between threads here, so the threading layer stays off.
 debian_config() {
     local option
     sed -n 's/^\tscripts\/config\.py set \([A-Z0-9_]*\)$/\1/p' "$1/debian/rules" |
@@ -74,8 +79,7 @@ debian_config() {
 }
 
 need_packages dpkg-dev mingw-w64 cmake make python3
-src=$(src_dir)
-[ -n "$src" ] || { echo "no Mbed TLS source under $deps/src" >&2; exit 1; }
+unpack_source
 
 build=$deps/mbedtls-build-$arch
 rm -rf "$build" "$prefix"
