@@ -1,133 +1,136 @@
 /*
- * A host program of the library, in plain C: it makes a fresh RSA key with
- * Mbed TLS, fills an RSA_KeyRecord the way any host would, and runs the
- * library's exports.
+ * The library's demo host, in plain C: a fresh RSA key, then each of the
+ * nine exports in turn, printed as it goes.
+ *
+ *   calvorn-demo [DIR]
+ *
+ * With DIR, the message, the OAEP ciphertext, the PSS signature and the key
+ * (PEM) are written there so that a peer (scripts/demo.sh runs OpenSSL) can
+ * check what only a peer can: the library itself has no PSS verification.
  */
 #include "calvorn.h"
-
-#include <mbedtls/bignum.h>
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/rsa.h>
+#include "demo_key.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
+#define KEY_UNITS 2 /* a 2048-bit key: 256-byte blocks */
+
+static const char message[] = "Calvorn demo: nine exports, one host";
+
 static int fail(const char *what) {
     fprintf(stderr, "demo: %s\n", what);
     return EXIT_FAILURE;
 }
 
-static void print_hex(const char *label, const uint8_t *data, size_t len) {
-    size_t shown = len < 16 ? len : 16;
-    printf("  %-22s", label);
-    for (size_t i = 0; i < shown; ++i) printf("%02x", data[i]);
-    printf(len > shown ? "... (%zu bytes)\n" : " (%zu bytes)\n", len);
+static void print_hex(const uint8_t *data, size_t len, size_t shown) {
+    size_t i;
+    for (i = 0; i < len && i < shown; ++i) printf("%02x", data[i]);
+    if (len > shown) printf("... (%u bytes)", (unsigned)len);
+    printf("\n");
 }
 
-/* Writes value little-endian into the low `len` bytes of a record field. */
-static int put_field(uint8_t *field, size_t len, const mbedtls_mpi *value) {
-    return mbedtls_mpi_write_binary_le(value, field, len);
+static void step(int number, const char *name, const char *what) {
+    printf("%d. %-17s %s", number, name, what);
 }
 
-/*
- * A fresh key of 1024 * keyUnits bits in a record. The record's d must
- * satisfy d*e = 1 mod (p-1)(q-1), so it is recomputed from p, q and e rather
- * than taken from the key generator (which reduces modulo the lcm).
- */
-static int make_record(RSA_KeyRecord *record, int keyUnits) {
-    mbedtls_entropy_context entropy;
-    mbedtls_ctr_drbg_context drbg;
-    mbedtls_rsa_context rsa;
-    mbedtls_mpi n, p, q, d, e, dp, dq, qp, p1, q1, h;
-    const char *personal = "calvorn demo host";
-    size_t half = (size_t)(64 * keyUnits);
-    uint8_t e_bytes[4];
-    int ret;
-
-    mbedtls_entropy_init(&entropy);
-    mbedtls_ctr_drbg_init(&drbg);
-    mbedtls_rsa_init(&rsa, MBEDTLS_RSA_PKCS_V15, 0);
-    mbedtls_mpi_init(&n); mbedtls_mpi_init(&p); mbedtls_mpi_init(&q); mbedtls_mpi_init(&d);
-    mbedtls_mpi_init(&e); mbedtls_mpi_init(&dp); mbedtls_mpi_init(&dq); mbedtls_mpi_init(&qp);
-    mbedtls_mpi_init(&p1); mbedtls_mpi_init(&q1); mbedtls_mpi_init(&h);
-
-    memset(record, 0, sizeof *record);
-    ret = mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy,
-                                (const unsigned char *)personal, strlen(personal));
-    if (ret == 0) ret = mbedtls_rsa_gen_key(&rsa, mbedtls_ctr_drbg_random, &drbg,
-                                            (unsigned)(1024 * keyUnits), 65537);
-    if (ret == 0) ret = mbedtls_rsa_export(&rsa, &n, &p, &q, NULL, &e);
-    if (ret == 0) ret = mbedtls_rsa_export_crt(&rsa, &dp, &dq, &qp);
-    if (ret == 0) ret = mbedtls_mpi_sub_int(&p1, &p, 1);
-    if (ret == 0) ret = mbedtls_mpi_sub_int(&q1, &q, 1);
-    if (ret == 0) ret = mbedtls_mpi_mul_mpi(&h, &p1, &q1);
-    if (ret == 0) ret = mbedtls_mpi_inv_mod(&d, &e, &h);
-    if (ret == 0) ret = put_field(record->n, 2 * half, &n);
-    if (ret == 0) ret = put_field(record->d, 2 * half, &d);
-    if (ret == 0) ret = put_field(record->p, half, &p);
-    if (ret == 0) ret = put_field(record->q, half, &q);
-    if (ret == 0) ret = put_field(record->dP, half, &dp);
-    if (ret == 0) ret = put_field(record->dQ, half, &dq);
-    if (ret == 0) ret = put_field(record->qInv, half, &qp);
-    if (ret == 0) ret = mbedtls_mpi_write_binary_le(&e, e_bytes, sizeof e_bytes);
-    if (ret == 0) {
-        record->e = (uint32_t)e_bytes[0] | (uint32_t)e_bytes[1] << 8 |
-                    (uint32_t)e_bytes[2] << 16 | (uint32_t)e_bytes[3] << 24;
-    }
-
-    mbedtls_mpi_free(&n); mbedtls_mpi_free(&p); mbedtls_mpi_free(&q); mbedtls_mpi_free(&d);
-    mbedtls_mpi_free(&e); mbedtls_mpi_free(&dp); mbedtls_mpi_free(&dq); mbedtls_mpi_free(&qp);
-    mbedtls_mpi_free(&p1); mbedtls_mpi_free(&q1); mbedtls_mpi_free(&h);
-    mbedtls_rsa_free(&rsa);
-    mbedtls_ctr_drbg_free(&drbg);
-    mbedtls_entropy_free(&entropy);
-    return ret;
+static int write_file(const char *dir, const char *name, const uint8_t *data, size_t len) {
+    char path[4096];
+    FILE *file;
+    int ok;
+    if (!dir) return 0;
+    snprintf(path, sizeof path, "%s/%s", dir, name);
+    file = fopen(path, "wb");
+    if (!file) return -1;
+    ok = fwrite(data, 1, len, file) == len;
+    return fclose(file) == 0 && ok ? 0 : -1;
 }
 
-/* Encrypts with one key, decrypts with the other, and checks the message. */
-static int round_trip(const RSA_KeyRecord *record, int keyUnits, int sealWith, const char *label) {
-    static const char message[] = "a short message for the host";
-    const int32_t messageLen = (int32_t)strlen(message);
-    uint8_t ciphertext[256];
-    uint8_t recovered[256];
-    int32_t ciphertextLen = 0;
-    int32_t recoveredLen = 0;
+int main(int argc, char **argv) {
+    const char *dir = argc > 1 ? argv[1] : NULL;
+    const uint8_t *msg = (const uint8_t *)message;
+    const int32_t msgLen = (int32_t)strlen(message);
+    const int32_t blockLen = CALVORN_MODULUS_LEN(KEY_UNITS);
+    RSA_KeyRecord key;
+    uint8_t aesKey[32], blocks[48], sealed[48], opened[48];
+    uint8_t sha1[20], sha256[32], cipher[256], plain[256], pss[256], v15[256];
+    uint16_t arc = 0, modbus = 0;
+    int32_t len = 0, plainLen = 0;
 
-    if (RSA_Encryption(*record, sealWith, (const uint8_t *)message, messageLen, ciphertext,
-                       &ciphertextLen, keyUnits, PADDING_PKCS1_V15) != 0) {
-        return fail("RSA_Encryption failed");
-    }
-    if (RSA_Decryption(*record, sealWith == KEY_PUBLIC ? KEY_PRIVATE : KEY_PUBLIC, ciphertext,
-                       ciphertextLen, recovered, &recoveredLen, keyUnits, PADDING_PKCS1_V15) != 0) {
-        return fail("RSA_Decryption failed");
-    }
-    if (recoveredLen != messageLen || memcmp(recovered, message, (size_t)messageLen) != 0) {
-        return fail("round trip changed the message");
-    }
-    printf("%s\n", label);
-    print_hex("ciphertext", ciphertext, (size_t)ciphertextLen);
-    printf("  %-22s\"%.*s\"\n", "recovered", (int)recoveredLen, (const char *)recovered);
-    return EXIT_SUCCESS;
-}
-
-int main(void) {
-    int keyUnits;
-    /* The padding octets come from rand(): a host seeds it as it sees fit. */
+    /* The RSA paddings draw their octets from rand(): the host seeds it. */
     srand((unsigned)time(NULL));
 
-    for (keyUnits = 1; keyUnits <= 2; ++keyUnits) {
-        RSA_KeyRecord record;
-        if (make_record(&record, keyUnits) != 0) return fail("key generation failed");
-        printf("== RSA-%d key (keyUnits %d, e = %u) ==\n", 1024 * keyUnits, keyUnits, (unsigned)record.e);
-        if (round_trip(&record, keyUnits, KEY_PUBLIC, "PKCS#1 v1.5: public key seals, private key opens") ||
-            round_trip(&record, keyUnits, KEY_PRIVATE, "PKCS#1 v1.5: private key seals, public key opens")) {
-            return EXIT_FAILURE;
-        }
-        memset(&record, 0, sizeof record);
+    printf("Calvorn demo host\n\n");
+    if (demo_make_key(&key, KEY_UNITS, dir, aesKey, sizeof aesKey) != 0) return fail("key generation failed");
+    printf("Fresh RSA-%d key from Mbed TLS: keyUnits %d, e = %u, laid into a %u-byte RSA_KeyRecord\n",
+           1024 * KEY_UNITS, KEY_UNITS, (unsigned)key.e, (unsigned)sizeof key);
+    printf("   (d recomputed as e^-1 mod (p-1)(q-1), as the library's key check requires)\n");
+    printf("Message: \"%s\" (%d bytes)\n\n", message, (int)msgLen);
+    if (write_file(dir, "message.txt", msg, (size_t)msgLen) != 0) return fail("cannot write message.txt");
+
+    HASH_1_Encrypt(msg, msgLen, sha1);
+    step(1, "HASH_1_Encrypt", "SHA-1    ");
+    print_hex(sha1, sizeof sha1, sizeof sha1);
+
+    HASH_256_Encrypt(msg, (uint32_t)msgLen, sha256);
+    step(2, "HASH_256_Encrypt", "SHA-256  ");
+    print_hex(sha256, sizeof sha256, sizeof sha256);
+
+    CRC16(0x0000, msg, (uint32_t)msgLen, &arc);
+    CRC16(0xFFFF, msg, (uint32_t)msgLen, &modbus);
+    printf("3. %-17s CRC-16/ARC 0x%04x, CRC-16/MODBUS 0x%04x\n", "CRC16", arc, modbus);
+
+    /* ECB on whole blocks: the host pads the message to 48 bytes itself. */
+    memset(blocks, 0, sizeof blocks);
+    memcpy(blocks, msg, (size_t)msgLen);
+    if (AES_Encryption(blocks, (int32_t)sizeof blocks, sealed, aesKey, (int32_t)sizeof aesKey) != 0) {
+        return fail("AES_Encryption failed");
     }
-    printf("demo: all exports behaved as expected\n");
+    step(4, "AES_Encryption", "AES-256-ECB, 3 blocks: ");
+    print_hex(sealed, sizeof sealed, 16);
+    if (AES_Decryption(sealed, (int32_t)sizeof sealed, opened, aesKey, (int32_t)sizeof aesKey) != 0 ||
+        memcmp(opened, blocks, sizeof blocks) != 0) {
+        return fail("AES_Decryption did not give the blocks back");
+    }
+    printf("5. %-17s gave back \"%s\" and its zero padding\n", "AES_Decryption", (const char *)opened);
+
+    if (RSA_Encryption(key, KEY_PUBLIC, msg, msgLen, cipher, &len, KEY_UNITS, PADDING_OAEP) != 0) {
+        return fail("RSA_Encryption failed");
+    }
+    step(6, "RSA_Encryption", "OAEP-SHA-256, public key: ");
+    print_hex(cipher, (size_t)len, 16);
+    if (write_file(dir, "oaep.bin", cipher, (size_t)len) != 0) return fail("cannot write oaep.bin");
+
+    if (RSA_Decryption(key, KEY_PRIVATE, cipher, len, plain, &plainLen, KEY_UNITS, PADDING_OAEP) != 0 ||
+        plainLen != msgLen || memcmp(plain, msg, (size_t)msgLen) != 0) {
+        return fail("RSA_Decryption did not give the message back");
+    }
+    printf("7. %-17s OAEP, private key: \"%.*s\"\n", "RSA_Decryption", (int)plainLen, (const char *)plain);
+
+    /* RSA_Sign takes the digest; PSS for the peer, PKCS#1 v1.5 for RSA_Verfiy. */
+    if (RSA_Sign(key, KEY_PRIVATE, sha256, 32, pss, &len, KEY_UNITS, PADDING_PSS, SIG_HASH_SHA256) != 0 ||
+        RSA_Sign(key, KEY_PRIVATE, sha256, 32, v15, &len, KEY_UNITS, PADDING_PKCS1_V15, SIG_HASH_SHA256) != 0) {
+        return fail("RSA_Sign failed");
+    }
+    step(8, "RSA_Sign", "PSS-SHA-256:        ");
+    print_hex(pss, (size_t)blockLen, 16);
+    printf("   %-17s PKCS#1 v1.5 SHA-256: ", "");
+    print_hex(v15, (size_t)blockLen, 16);
+    if (write_file(dir, "pss.sig", pss, (size_t)blockLen) != 0) return fail("cannot write pss.sig");
+
+    if (RSA_Verfiy(key, KEY_PUBLIC, sha256, 32, v15, KEY_UNITS, PADDING_PKCS1_V15, SIG_HASH_SHA256) != 0) {
+        return fail("RSA_Verfiy refused a good signature");
+    }
+    v15[blockLen / 2] ^= 0x01;
+    if (RSA_Verfiy(key, KEY_PUBLIC, sha256, 32, v15, KEY_UNITS, PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0) {
+        return fail("RSA_Verfiy accepted a damaged signature");
+    }
+    printf("9. %-17s the v1.5 signature: valid; with one bit flipped: refused\n", "RSA_Verfiy");
+
+    memset(&key, 0, sizeof key);
+    memset(aesKey, 0, sizeof aesKey);
+    printf("\nAll nine exports behaved as expected.\n");
     return EXIT_SUCCESS;
 }

@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
-# Builds the library and runs the demo host.
+# Builds the library, the demo host and the calvorn tool, runs the demo host
+# (a fresh key, each of the nine exports once) and has OpenSSL check the
+# OAEP ciphertext and the PSS signature it made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/common.sh
 
-need_packages "${CALVORN_BASE_PACKAGES[@]}"
-build_tree build -DCALVORN_BUILD_TESTS=OFF
-exec ./build/examples/calvorn-demo
+need_packages "${CALVORN_BASE_PACKAGES[@]}" openssl
+build_tree build -DCALVORN_BUILD_TESTS=OFF >/dev/null
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/calvorn-demo.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+./build/examples/calvorn-demo "$out"
+
+echo
+echo "OpenSSL checks what the library cannot check itself:"
+printf '   OAEP ciphertext, openssl pkeyutl -decrypt: '
+openssl pkeyutl -decrypt -inkey "$out/private.pem" -in "$out/oaep.bin" -out "$out/opened.txt" \
+    -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha256 -pkeyopt rsa_mgf1_md:sha256
+cmp -s "$out/opened.txt" "$out/message.txt" || { echo "a different message" >&2; exit 1; }
+echo "\"$(cat "$out/opened.txt")\""
+printf '   PSS signature, openssl dgst -sha256 -verify (salt length 32): '
+openssl dgst -sha256 -verify "$out/public.pem" -signature "$out/pss.sig" \
+    -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:32 "$out/message.txt"
+echo
+echo "The calvorn tool (build/tools/calvorn) does the same from the command line; see README.md."

@@ -35,3 +35,7 @@ build_tree() {
     cmake -S . -B "$dir" "$@" >/dev/null
     cmake --build "$dir" --parallel "$(calvorn_jobs)"
 }
+
+# What the command-line tool's tests, the demo's OpenSSL checks and the
+# Debian packaging need besides the base packages.
+CALVORN_TOOLS_PACKAGES=(openssl python3 xxd file dpkg-dev pkg-config)
