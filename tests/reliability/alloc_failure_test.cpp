@@ -11,6 +11,7 @@
 #include "rsa/key_operations.hpp"
 #include "rsa/working_key.hpp"
 
+#include <openssl/evp.h>
 #include <openssl/rsa.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@
 namespace calvorn::test {
 namespace {
 
-enum class Path { V15Encrypt, V15Decrypt, PublicOp, PrivateOp };
+enum class Path {
+    V15Encrypt, V15Decrypt, OaepEncrypt, OaepDecrypt, V15Sign, PssSign, V15Verify, PublicOp, PrivateOp
+};
 
 struct Case {
     const char *name;
@@ -51,10 +54,15 @@ protected:
     const Bytes message_ = PatternBytes(static_cast<std::size_t>(key_.modulusLen / 4), 7);
     Bytes ciphertext_;  // for the decrypting paths, made by the peer
     Bytes block_;       // for the key operations: a value below n
+    Bytes digest_;      // SHA-256 of the message, for the signing paths
+    Bytes signature_;   // the peer's v1.5 signature of digest_
 
     void SetUp() override {
-        ciphertext_ = PeerEncrypt(key_, message_, RSA_PKCS1_PADDING);
+        const Path path = GetParam().path;
+        ciphertext_ = PeerEncrypt(key_, message_, path == Path::OaepDecrypt ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING);
         block_ = ciphertext_;
+        digest_ = PeerDigest(EVP_sha256(), message_);
+        signature_ = PeerSign(key_, EVP_sha256(), digest_);
     }
 
     // One call of the path with the k-th allocation refused (k = 0: none).
@@ -78,6 +86,26 @@ protected:
             case Path::V15Decrypt:
                 out.result = RSA_Decryption(record, KEY_PRIVATE, ciphertext_.data(), 0, out.output.data(),
                                             &out.outputLen, units, PADDING_PKCS1_V15);
+                break;
+            case Path::OaepEncrypt:
+                out.result = RSA_Encryption(record, KEY_PUBLIC, message_.data(),
+                                            static_cast<int32_t>(message_.size()), out.output.data(),
+                                            &out.outputLen, units, PADDING_OAEP);
+                break;
+            case Path::OaepDecrypt:
+                out.result = RSA_Decryption(record, KEY_PRIVATE, ciphertext_.data(), 0, out.output.data(),
+                                            &out.outputLen, units, PADDING_OAEP);
+                break;
+            case Path::V15Sign:
+            case Path::PssSign:
+                out.result = RSA_Sign(record, KEY_PRIVATE, digest_.data(), static_cast<int32_t>(digest_.size()),
+                                      out.output.data(), &out.outputLen, units,
+                                      GetParam().path == Path::PssSign ? PADDING_PSS : PADDING_PKCS1_V15,
+                                      SIG_HASH_SHA256);
+                break;
+            case Path::V15Verify:
+                out.result = RSA_Verfiy(record, KEY_PUBLIC, digest_.data(), static_cast<int32_t>(digest_.size()),
+                                        signature_.data(), units, PADDING_PKCS1_V15, SIG_HASH_SHA256);
                 break;
             case Path::PublicOp:
                 out.result = RSA_PublicOp(*workingKey, block_.data(), out.output.data());
@@ -111,22 +139,56 @@ protected:
     bool IsKeyOperation() const {
         return GetParam().path == Path::PublicOp || GetParam().path == Path::PrivateOp;
     }
-    // The decrypting paths and the key operations promise an untouched
-    // output after a failure; the encrypting paths may have laid out a block.
-    bool OutputKeptOnFailure() const { return GetParam().path != Path::V15Encrypt; }
+    // The encrypting and signing paths lay their block into the output
+    // before the key operation and may leave it there after a failure; every
+    // other path promises an untouched output.
+    bool OutputKeptOnFailure() const {
+        switch (GetParam().path) {
+        case Path::V15Encrypt:
+        case Path::OaepEncrypt:
+        case Path::V15Sign:
+        case Path::PssSign:
+            return false;
+        default:
+            return true;
+        }
+    }
+    // What the length out-parameter receives on success.
     int32_t ExpectedLen() const {
-        return GetParam().path == Path::V15Decrypt ? static_cast<int32_t>(message_.size()) : key_.modulusLen;
+        switch (GetParam().path) {
+        case Path::V15Decrypt:
+        case Path::OaepDecrypt:
+            return static_cast<int32_t>(message_.size());
+        case Path::V15Verify:
+            return kUnwrittenLen;  // no length argument
+        default:
+            return key_.modulusLen;
+        }
     }
 
     // The independent judgement of an unhindered run.
     void CheckReference(const Outcome &out) {
-        const Bytes written(out.output.begin(), out.output.begin() + ExpectedLen());
+        const int32_t len = GetParam().path == Path::V15Verify ? 0 : ExpectedLen();
+        const Bytes written(out.output.begin(), out.output.begin() + len);
         switch (GetParam().path) {
         case Path::V15Encrypt:
             EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_PADDING), message_);
             break;
+        case Path::OaepEncrypt:
+            EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_OAEP_PADDING), message_);
+            break;
         case Path::V15Decrypt:
+        case Path::OaepDecrypt:
             EXPECT_EQ(written, message_);
+            break;
+        case Path::V15Sign:
+            EXPECT_EQ(written, signature_);
+            break;
+        case Path::PssSign:
+            EXPECT_TRUE(PeerVerify(key_, EVP_sha256(), digest_, written, true));
+            break;
+        case Path::V15Verify:
+            EXPECT_TRUE(std::all_of(out.output.begin(), out.output.end(), [](uint8_t b) { return b == kUnwritten; }));
             break;
         case Path::PublicOp:
             EXPECT_EQ(written, PeerRawPublic(key_, block_));
@@ -195,7 +257,7 @@ TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
     EXPECT_EQ(points, allocations);
     // Mbed TLS absorbs at most one refusal per modular exponentiation.
     EXPECT_LE(absorbed, 3u);
-    std::printf("[ alloc    ] %-10s %4d-bit key: %3zu failure points, %3zu fail with -1, %zu absorbed\n",
+    std::printf("[ alloc    ] %-11s %4d-bit key: %3zu failure points, %3zu fail with -1, %zu absorbed\n",
                 GetParam().name, GetParam().bits, points, points - absorbed, absorbed);
     RecordProperty("failure_points", static_cast<int>(points));
     RecordProperty("absorbed", static_cast<int>(absorbed));
@@ -204,6 +266,11 @@ TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
 const Case kCases[] = {
     {"V15Encrypt", Path::V15Encrypt, 1024}, {"V15Encrypt", Path::V15Encrypt, 2048},
     {"V15Decrypt", Path::V15Decrypt, 1024}, {"V15Decrypt", Path::V15Decrypt, 2048},
+    {"OaepEncrypt", Path::OaepEncrypt, 1024}, {"OaepEncrypt", Path::OaepEncrypt, 2048},
+    {"OaepDecrypt", Path::OaepDecrypt, 1024}, {"OaepDecrypt", Path::OaepDecrypt, 2048},
+    {"V15Sign", Path::V15Sign, 1024},       {"V15Sign", Path::V15Sign, 2048},
+    {"PssSign", Path::PssSign, 1024},       {"PssSign", Path::PssSign, 2048},
+    {"V15Verify", Path::V15Verify, 1024},   {"V15Verify", Path::V15Verify, 2048},
     {"PublicOp", Path::PublicOp, 1024},     {"PublicOp", Path::PublicOp, 2048},
     {"PrivateOp", Path::PrivateOp, 1024},   {"PrivateOp", Path::PrivateOp, 2048},
 };
