@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The tests labelled `concurrency` under ThreadSanitizer. Tree: build-tsan;
+# only those test binaries are built.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/lib/common.sh
+
+need_packages "${CALVORN_BASE_PACKAGES[@]}"
+start=$SECONDS
+cmake -S . -B build-tsan -DCALVORN_SANITIZE=thread -DCALVORN_BUILD_EXAMPLES=OFF >/dev/null
+# With calvorn_add_test a test and its binary share one name.
+mapfile -t tests < <(cd build-tsan && ctest -N -L concurrency | sed -n 's/^ *Test *#[0-9]*: //p')
+[ ${#tests[@]} -gt 0 ] || { echo "no test labelled concurrency" >&2; exit 1; }
+cmake --build build-tsan --parallel "$(calvorn_jobs)" --target "${tests[@]}"
+
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+(cd build-tsan && ctest --output-on-failure --parallel "$(calvorn_jobs)" -L concurrency)
+echo "tsan leg: ${#tests[@]} tests, $((SECONDS - start)) s"
