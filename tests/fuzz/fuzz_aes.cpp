@@ -1,0 +1,76 @@
+// AES-ECB on arbitrary data, keys and lengths. Oracles: for a valid key and
+// a positive multiple of 16, the ciphertext equals the peer's AES-ECB and
+// decrypts back to the input (also in place); otherwise the documented
+// result with the output untouched. Nothing is written outside inputLen
+// bytes of the output; the key and input buffers hold exactly what may be
+// read.
+#include "calvorn.h"
+#include "fuzz_support.hpp"
+
+#include <openssl/evp.h>
+
+using namespace calvorn::fuzz;
+
+namespace {
+
+Bytes PeerEcb(const Bytes &key, const Bytes &data, bool encrypt) {
+    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
+                               : key.size() == 24 ? EVP_aes_192_ecb()
+                                                  : EVP_aes_256_ecb();
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    Bytes out(data.size() + 16);
+    int len = 0, tail = 0;
+    const bool ok = ctx != nullptr && EVP_CipherInit_ex(ctx, cipher, nullptr, key.data(), nullptr, encrypt) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+                    EVP_CipherUpdate(ctx, out.data(), &len, data.data(), static_cast<int>(data.size())) == 1 &&
+                    EVP_CipherFinal_ex(ctx, out.data() + len, &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    Require(ok, "peer AES failed");
+    out.resize(static_cast<std::size_t>(len + tail));
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+    Input in(data, size);
+    const uint8_t choice = in.U8();
+    const int32_t keyLen = choice % 4 == 3 ? static_cast<int32_t>(in.I32() % 80) : 16 + 8 * (choice % 4);
+    const bool validKey = keyLen == 16 || keyLen == 24 || keyLen == 32;
+    const bool inPlace = (choice & 4) != 0;
+    const bool oddLength = (choice & 8) != 0;  // the true length, whatever it is
+    const Bytes keyBytes = in.Exactly(validKey ? static_cast<std::size_t>(keyLen) : 32);
+    Bytes plain = in.Rest();
+    if (!oddLength) plain.resize(plain.size() / 16 * 16);
+    int32_t inputLen = static_cast<int32_t>(plain.size());
+    if ((choice & 0x30) == 0x30) inputLen = -16 * (1 + static_cast<int32_t>(plain.size() % 4));  // negative multiple
+
+    Guarded key(keyBytes.size());
+    std::copy(keyBytes.begin(), keyBytes.end(), key.data());
+    const bool transforms = validKey && inputLen > 0 && inputLen % 16 == 0;
+    const int32_t expected = (validKey && inputLen % 16 == 0) ? 0 : -1;
+
+    for (int direction = 0; direction < 2; ++direction) {
+        Guarded input(plain.size()), separate(plain.size());
+        std::copy(plain.begin(), plain.end(), input.data());
+        Guarded &output = inPlace ? input : separate;
+        const int32_t r = direction == 0 ? AES_Encryption(input.data(), inputLen, output.data(), key.data(), keyLen)
+                                         : AES_Decryption(input.data(), inputLen, output.data(), key.data(), keyLen);
+        Require(r == expected, "AES result");
+        // In place, the buffer holds the input: only its guards can show a stray write.
+        Require(output.IntactBeyond(transforms || inPlace ? plain.size() : 0), "AES wrote outside the output");
+        if (!transforms) {
+            Require(inPlace ? output.Contents(plain.size()) == plain : output.Untouched(), "AES output touched");
+            continue;
+        }
+        const Bytes got = output.Contents(plain.size());
+        Require(got == PeerEcb(keyBytes, plain, direction == 0), "AES differs from the peer");
+        // And back again.
+        Guarded back(plain.size());
+        const int32_t r2 = direction == 0 ? AES_Decryption(output.data(), inputLen, back.data(), key.data(), keyLen)
+                                          : AES_Encryption(output.data(), inputLen, back.data(), key.data(), keyLen);
+        Require(r2 == 0 && back.Contents(plain.size()) == plain, "AES round trip");
+    }
+    Require(AES_Encryption(nullptr, 16, Guarded(16).data(), key.data(), keyLen) == -1, "null input accepted");
+    return 0;
+}

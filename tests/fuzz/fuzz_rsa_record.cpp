@@ -1,0 +1,125 @@
+// Arbitrary key records and arguments into all four RSA exports. The record
+// is either raw fuzzer bytes or a consistent key with a few bytes changed;
+// the selectors, keyUnits, padding, hash id and lengths are fuzzer-chosen.
+// Oracle: the result is 0 or -1; nothing is written outside the sizes the
+// exports document (guard bytes on both sides of every buffer); the length
+// out-parameter changes only on success and then holds a possible value; a
+// failed decryption leaves the output untouched.
+#include "calvorn.h"
+#include "fuzz_support.hpp"
+
+using namespace calvorn::fuzz;
+
+namespace {
+
+constexpr int32_t kUnwrittenLen = 0x5A5A5A5A;
+
+RSA_KeyRecord MakeRecord(Input &in) {
+    RSA_KeyRecord record;
+    const uint8_t mode = in.U8();
+    if (mode & 1) {
+        record = Key((mode & 2) != 0).record;
+        auto *bytes = reinterpret_cast<uint8_t *>(&record);
+        for (int changes = in.U8() % 8; changes > 0; --changes) {
+            const std::size_t at = in.U16() % sizeof record;
+            bytes[at] = in.U8();
+        }
+    } else {
+        const Bytes raw = in.Exactly(sizeof record);
+        std::memcpy(&record, raw.data(), sizeof record);
+    }
+    return record;
+}
+
+// Mostly meaningful values, sometimes any 32-bit value.
+int32_t Small(Input &in, int32_t modulo) {
+    const uint8_t b = in.U8();
+    return b < 0xF0 ? static_cast<int32_t>(b % modulo) : in.I32();
+}
+
+void CheckResult(int32_t result) { Require(result == 0 || result == -1, "result neither 0 nor -1"); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    Key(false);
+    Key(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+    Input in(data, size);
+    const RSA_KeyRecord record = MakeRecord(in);
+    const int32_t keySelector = Small(in, 2);
+    const uint8_t unitsByte = in.U8();
+    const int32_t keyUnits = unitsByte < 0xE0 ? 1 + unitsByte % 2 : static_cast<int32_t>(in.I32() % 8);
+    const int32_t padding = Small(in, 4);
+    const int32_t hashId = Small(in, 7);
+    const uint8_t lengthChoice = in.U8();
+    std::srand(in.U32());
+
+    const bool validUnits = keyUnits == 1 || keyUnits == 2;
+    const std::size_t k = validUnits ? static_cast<std::size_t>(128 * keyUnits) : 0;
+
+    // The block argument of decryption and verification: exactly k bytes.
+    Guarded block(k);
+    const Bytes blockBytes = in.Exactly(k);
+    std::copy(blockBytes.begin(), blockBytes.end(), block.data());
+    // The message or digest: what is left, but at least a SHA-256 digest long.
+    const Bytes rest = in.Rest();
+    Guarded input(std::max<std::size_t>(rest.size(), 32));
+    std::fill(input.data(), input.data() + input.size(), uint8_t{0});
+    std::copy(rest.begin(), rest.end(), input.data());
+    // Lengths the exports must refuse without reading, or the true one.
+    int32_t inputLen = static_cast<int32_t>(rest.size());
+    if (lengthChoice % 4 == 1) inputLen = in.I32() | INT32_MIN;           // negative
+    if (lengthChoice % 4 == 2) inputLen = 1024 + (in.I32() & 0x3FFFFFFF); // beyond any block
+    const Bytes inputBefore = input.Contents(input.size()), blockBefore = block.Contents(k);
+
+    {
+        Guarded output(k);
+        int32_t outputLen = kUnwrittenLen;
+        const int32_t r = RSA_Encryption(record, keySelector, input.data(), inputLen, output.data(), &outputLen,
+                                         keyUnits, padding);
+        CheckResult(r);
+        Require(output.IntactBeyond(k), "encryption wrote outside the block");
+        Require(r == 0 ? outputLen == static_cast<int32_t>(k) : outputLen == kUnwrittenLen, "encryption length");
+        Require(r != 0 || (validUnits && (padding == PADDING_PKCS1_V15 || padding == PADDING_OAEP)),
+                "encryption succeeded with a refused selector");
+    }
+    {
+        Guarded output(k);
+        int32_t outputLen = kUnwrittenLen;
+        const int32_t r = RSA_Decryption(record, keySelector, block.data(), inputLen, output.data(), &outputLen,
+                                         keyUnits, padding);
+        CheckResult(r);
+        if (r == 0) {
+            const int32_t longest = static_cast<int32_t>(k) - (padding == PADDING_OAEP ? 66 : 3);
+            Require(outputLen >= 0 && outputLen <= longest, "decrypted length out of range");
+            Require(output.IntactBeyond(static_cast<std::size_t>(outputLen)), "decryption wrote past the message");
+        } else {
+            Require(outputLen == kUnwrittenLen, "failed decryption wrote the length");
+            Require(output.Untouched(), "failed decryption wrote the output");
+        }
+    }
+    {
+        Guarded output(k);
+        int32_t outputLen = kUnwrittenLen;
+        const int32_t r = RSA_Sign(record, keySelector, input.data(), inputLen, output.data(), &outputLen, keyUnits,
+                                   padding, hashId);
+        CheckResult(r);
+        Require(output.IntactBeyond(k), "signing wrote outside the block");
+        Require(r == 0 ? outputLen == static_cast<int32_t>(k) : outputLen == kUnwrittenLen, "signing length");
+        Require(r != 0 || (validUnits && (padding == PADDING_PKCS1_V15 || padding == PADDING_PSS)),
+                "signing succeeded with a refused selector");
+    }
+    {
+        const int32_t r = RSA_Verfiy(record, keySelector, input.data(), inputLen, block.data(), keyUnits, padding,
+                                     hashId);
+        CheckResult(r);
+        Require(r != 0 || (validUnits && padding == PADDING_PKCS1_V15), "verification accepted a refused selector");
+    }
+    Require(input.Contents(input.size()) == inputBefore && input.IntactBeyond(input.size()), "input changed");
+    Require(block.Contents(k) == blockBefore && block.IntactBeyond(k), "block argument changed");
+    return 0;
+}

@@ -1,0 +1,87 @@
+// Shared by the fuzz targets: reading typed values off the fuzzer's bytes,
+// caller buffers fenced by guard bytes, and the keys generated once.
+#pragma once
+
+#include "bytes.hpp"
+#include "openssl_peer.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace calvorn::fuzz {
+
+using test::Bytes;
+
+// Consumes the fuzzer's input front to back; past the end every value is 0.
+class Input {
+public:
+    Input(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+
+    uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
+    uint16_t U16() { return static_cast<uint16_t>(U8() | U8() << 8); }
+    uint32_t U32() { return static_cast<uint32_t>(U16()) | static_cast<uint32_t>(U16()) << 16; }
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    // Up to n bytes (fewer when the input runs out).
+    Bytes Take(std::size_t n) {
+        const std::size_t k = std::min(n, size_ - pos_);
+        Bytes out(data_ + pos_, data_ + pos_ + k);
+        pos_ += k;
+        return out;
+    }
+    // Exactly n bytes, zero-filled past the end of the input.
+    Bytes Exactly(std::size_t n) {
+        Bytes out = Take(n);
+        out.resize(n, 0);
+        return out;
+    }
+    Bytes Rest() { return Take(size_ - pos_); }
+    std::size_t Left() const { return size_ - pos_; }
+
+private:
+    const uint8_t *data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+// A caller buffer of `size` bytes with guard bytes on both sides, on the heap
+// so that AddressSanitizer also sees reads and writes beyond the guards.
+class Guarded {
+public:
+    static constexpr std::size_t kGuard = 64;
+    static constexpr uint8_t kFill = 0xC5;
+
+    explicit Guarded(std::size_t size) : size_(size), storage_(size + 2 * kGuard, kFill) {}
+    uint8_t *data() { return storage_.data() + kGuard; }
+    const uint8_t *data() const { return storage_.data() + kGuard; }
+    std::size_t size() const { return size_; }
+    Bytes Contents(std::size_t n) const { return Bytes(data(), data() + std::min(n, size_)); }
+    // Nothing was written before the buffer or beyond `written` bytes of it.
+    bool IntactBeyond(std::size_t written) const {
+        const auto untouched = [](uint8_t b) { return b == kFill; };
+        return std::all_of(storage_.begin(), storage_.begin() + kGuard, untouched) &&
+               std::all_of(storage_.begin() + static_cast<long>(kGuard + written), storage_.end(), untouched);
+    }
+    bool Untouched() const { return IntactBeyond(0); }
+
+private:
+    std::size_t size_;
+    test::Bytes storage_;
+};
+
+// A broken oracle is a finding: report it and stop, so that libFuzzer keeps
+// the input that shows it.
+[[noreturn]] inline void Fail(const char *what) {
+    std::fprintf(stderr, "fuzz oracle failed: %s\n", what);
+    std::abort();
+}
+inline void Require(bool condition, const char *what) {
+    if (!condition) Fail(what);
+}
+
+// Keys made once per fuzzing process (OpenSSL key generation).
+inline const test::TestKey &Key(bool large) { return test::SharedKey(large ? 2048 : 1024); }
+
+}  // namespace calvorn::fuzz
