@@ -4,7 +4,7 @@
 
 namespace calvorn::tool {
 
-Args::Args(int argc, char **argv, int first, std::initializer_list<OptionSpec> specs) {
+Args::Args(int argc, char **argv, int first, std::initializer_list<OptionDef> options) {
     bool optionsDone = false;
     for (int i = first; i < argc; ++i) {
         std::string word = argv[i];
@@ -28,15 +28,15 @@ Args::Args(int argc, char **argv, int first, std::initializer_list<OptionSpec> s
             help_ = true;
             continue;
         }
-        const OptionSpec *spec = nullptr;
-        for (const OptionSpec &candidate : specs) {
-            if (name == candidate.name) spec = &candidate;
+        const OptionDef *option = nullptr;
+        for (const OptionDef &candidate : options) {
+            if (name == candidate.name) option = &candidate;
         }
-        if (!spec) throw UsageError("unknown option --" + name);
-        if (spec->takesValue && !inlineValue) {
+        if (!option) throw UsageError("unknown option --" + name);
+        if (option->takesValue && !inlineValue) {
             if (i + 1 >= argc) throw UsageError("--" + name + " needs a value");
             value = argv[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!option->takesValue && inlineValue) {
             throw UsageError("--" + name + " takes no value");
         }
         if (values_.count(name)) throw UsageError("--" + name + " given twice");

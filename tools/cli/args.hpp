@@ -9,7 +9,7 @@
 
 namespace calvorn::tool {
 
-struct OptionSpec {
+struct OptionDef {
     const char *name;  // without the leading "--"
     bool takesValue;
 };
@@ -18,7 +18,7 @@ class Args {
 public:
     // Parses argv[first..argc). Throws UsageError for an unknown option or a
     // missing value. "--help" is always accepted.
-    Args(int argc, char **argv, int first, std::initializer_list<OptionSpec> specs);
+    Args(int argc, char **argv, int first, std::initializer_list<OptionDef> options);
 
     bool help() const { return help_; }
     bool Has(const std::string &name) const { return values_.count(name) != 0; }

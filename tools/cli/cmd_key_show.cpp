@@ -27,7 +27,7 @@ int Run(int argc, char **argv, int first) {
     std::printf("  e               %u\n", static_cast<unsigned>(key.record.e));
     std::printf("  key checks      %s\n", accepted ? "pass (the library accepts this record)"
                                                     : "FAIL (every RSA call refuses this record)");
-    for (const KeyFinding &finding : InspectKey(key)) {
+    for (const KeyFinding &finding : ExamineKey(key)) {
         std::printf("    %-34s %s\n", finding.property.c_str(), finding.holds ? "yes" : "NO");
     }
     return accepted ? 0 : 1;

@@ -13,7 +13,7 @@
 namespace calvorn::tool {
 namespace {
 
-constexpr std::initializer_list<OptionSpec> kOptions = {{"key", true},     {"public", false}, {"private", false},
+constexpr std::initializer_list<OptionDef> kOptions = {{"key", true},     {"public", false}, {"private", false},
                                                         {"padding", true}, {"in", true},      {"out", true}};
 
 int RunEncrypt(int argc, char **argv, int first) {

@@ -22,7 +22,7 @@ bool LibraryAcceptsKey(const KeyRecord &key) {
                           PADDING_PKCS1_V15) == 0;
 }
 
-std::vector<KeyFinding> InspectKey(const KeyRecord &key) {
+std::vector<KeyFinding> ExamineKey(const KeyRecord &key) {
     KeyParts k;
     PartsFromRecord(key, k);
     Mpi pq, p1, q1, h, de, r, g, t;

@@ -20,6 +20,6 @@ struct KeyFinding {
 
 // The properties the library's checks rest on, plus the CRT values that it
 // uses without checking them.
-std::vector<KeyFinding> InspectKey(const KeyRecord &key);
+std::vector<KeyFinding> ExamineKey(const KeyRecord &key);
 
 }  // namespace calvorn::tool
