@@ -1,6 +1,48 @@
 #include "rsa/key_checks.hpp"
 
+#include <limits>
+
 namespace calvorn {
+namespace {
+
+// mbedtls_mpi_mod_int works on half limbs and is exact only for divisors up
+// to 2^(bits per limb / 2): 2^32 with 64-bit limbs, which covers every 32-bit
+// e, but only 2^16 with 32-bit limbs, where e = 65537 already exceeds it.
+constexpr mbedtls_mpi_uint kWordRemainderLimit = mbedtls_mpi_uint{1} << (sizeof(mbedtls_mpi_uint) * 4);
+
+// e as one limb; false when it does not fit one.
+bool ExponentWord(const mbedtls_mpi &e, mbedtls_mpi_uint &word) noexcept {
+    unsigned char bytes[sizeof(mbedtls_mpi_uint)] = {};
+    if (mbedtls_mpi_write_binary(&e, bytes, sizeof bytes) != 0) return false;
+    word = 0;
+    for (unsigned char byte : bytes) word = word << 8 | byte;
+    return true;
+}
+
+// G = gcd(e, h) = 1. For e > 0, gcd(e, h) = gcd(e, h mod e): after that
+// first step of Euclid's algorithm the gcd runs on two numbers below e
+// instead of on the full-size h.
+bool CoprimeToExponent(const mbedtls_mpi &e, const mbedtls_mpi &h) noexcept {
+    Mpi remainder, divisor;
+    if (mbedtls_mpi_cmp_int(&e, 0) <= 0) {
+        return mbedtls_mpi_gcd(divisor.get(), &e, &h) == 0 && mbedtls_mpi_cmp_int(divisor.get(), 1) == 0;
+    }
+    mbedtls_mpi_uint word = 0;
+    if (ExponentWord(e, word) && word <= kWordRemainderLimit) {
+        mbedtls_mpi_uint small = 0;
+        if (mbedtls_mpi_mod_int(&small, &h, static_cast<mbedtls_mpi_sint>(word)) != 0 ||
+            mbedtls_mpi_lset(remainder.get(), static_cast<mbedtls_mpi_sint>(small)) != 0) {
+            return false;
+        }
+    } else if (mbedtls_mpi_mod_mpi(remainder.get(), &h, &e) != 0) {
+        return false;
+    }
+    // e divides h: the gcd is e itself.
+    if (mbedtls_mpi_cmp_int(remainder.get(), 0) == 0) return mbedtls_mpi_cmp_int(&e, 1) == 0;
+    return mbedtls_mpi_gcd(divisor.get(), &e, remainder.get()) == 0 && mbedtls_mpi_cmp_int(divisor.get(), 1) == 0;
+}
+
+}  // namespace
 
 bool RSA_CheckPublicKey(const RSA_WorkingKey &key) noexcept {
     const std::size_t modulusBits = mbedtls_mpi_bitlen(key.n.get());
@@ -14,29 +56,29 @@ bool RSA_CheckPublicKey(const RSA_WorkingKey &key) noexcept {
 bool RSA_CheckPrivateKey(const RSA_WorkingKey &key) noexcept {
     if (!RSA_CheckPublicKey(key)) return false;
 
-    Mpi product;  // p * q
-    if (mbedtls_mpi_mul_mpi(product.get(), key.p.get(), key.q.get()) != 0 ||
-        mbedtls_mpi_cmp_mpi(product.get(), key.n.get()) != 0) {
+    // Two scratch integers serve every step, so their storage is allocated
+    // once and reused.
+    Mpi a, b;
+    if (mbedtls_mpi_mul_mpi(a.get(), key.p.get(), key.q.get()) != 0 ||  // PQ = p * q
+        mbedtls_mpi_cmp_mpi(a.get(), key.n.get()) != 0) {
         return false;
     }
 
-    Mpi pMinus1, qMinus1, totient;  // H = (p - 1)(q - 1)
-    if (mbedtls_mpi_sub_int(pMinus1.get(), key.p.get(), 1) != 0 ||
-        mbedtls_mpi_sub_int(qMinus1.get(), key.q.get(), 1) != 0 ||
-        mbedtls_mpi_mul_mpi(totient.get(), pMinus1.get(), qMinus1.get()) != 0) {
+    Mpi totient;  // H = (p - 1)(q - 1)
+    if (mbedtls_mpi_sub_int(a.get(), key.p.get(), 1) != 0 ||
+        mbedtls_mpi_sub_int(b.get(), key.q.get(), 1) != 0 ||
+        mbedtls_mpi_mul_mpi(totient.get(), a.get(), b.get()) != 0) {
         return false;
     }
 
-    Mpi de, residue;  // I = d * e mod H; fails for H = 0
-    if (mbedtls_mpi_mul_mpi(de.get(), key.d.get(), key.e.get()) != 0 ||
-        mbedtls_mpi_mod_mpi(residue.get(), de.get(), totient.get()) != 0 ||
-        mbedtls_mpi_cmp_int(residue.get(), 1) != 0) {
+    // I = d * e mod H; fails for H = 0
+    if (mbedtls_mpi_mul_mpi(a.get(), key.d.get(), key.e.get()) != 0 ||
+        mbedtls_mpi_mod_mpi(b.get(), a.get(), totient.get()) != 0 ||
+        mbedtls_mpi_cmp_int(b.get(), 1) != 0) {
         return false;
     }
 
-    Mpi divisor;  // G = gcd(e, H)
-    return mbedtls_mpi_gcd(divisor.get(), key.e.get(), totient.get()) == 0 &&
-           mbedtls_mpi_cmp_int(divisor.get(), 1) == 0;
+    return CoprimeToExponent(*key.e.get(), *totient.get());  // G = gcd(e, H)
 }
 
 }  // namespace calvorn

@@ -1,14 +1,27 @@
 #include "rsa/working_key.hpp"
 
 #include "frame/failure.hpp"
+#include "frame/work_buffer.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace calvorn {
 namespace {
 
+// Mbed TLS 2.28 reads a little-endian string one octet at a time, while its
+// big-endian reader copies whole limbs; the field reversed into big-endian
+// order reads as the same integer in a fraction of the time. The reversed
+// copy holds key material and is wiped.
 void ReadLittleEndian(Mpi &target, const uint8_t *field, std::size_t length) {
-    RaiseIfFailed(mbedtls_mpi_read_binary_le(target.get(), field, length));
+    uint8_t bigEndian[sizeof RSA_KeyRecord::n];
+    if (length > sizeof bigEndian) {
+        RaiseIfFailed(mbedtls_mpi_read_binary_le(target.get(), field, length));
+        return;
+    }
+    WipeOnExit wipe(bigEndian, length);
+    std::reverse_copy(field, field + length, bigEndian);
+    RaiseIfFailed(mbedtls_mpi_read_binary(target.get(), bigEndian, length));
 }
 
 }  // namespace
