@@ -10,9 +10,11 @@
 // private mode over DigestInfo || hash (mbedtls_rsa_pkcs1_sign would add a
 // second public-key check); PSS encodes with Mbed TLS's SHA-256 here (Mbed
 // TLS's PSS signing takes its salt from the generator that would also switch
-// blinding on). The floor's context keeps its Montgomery constants between
-// calls, the library's working key cannot. OpenSSL blinds, as it does by
-// default.
+// blinding on). v1.5 decryption is mbedtls_rsa_private and a plain scan of
+// the block (see FloorDecrypt). The floor's context keeps its Montgomery
+// constants between calls, the library's working key cannot: a second table
+// measures a few rows against a floor that drops them before every call.
+// OpenSSL blinds, as it does by default.
 #include "harness.hpp"
 #include "rsa_keys.hpp"
 
@@ -21,6 +23,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -140,7 +143,7 @@ struct Fixture {
         v15Signature.resize(key->modulusLen);
         v15Ciphertext.resize(key->modulusLen);
         oaepCiphertext.resize(key->modulusLen);
-        Require(FloorV15Sign(v15Signature.data()) == 0, "Mbed TLS v1.5 signature");
+        Require(FloorV15Sign(key->v15, v15Signature.data()) == 0, "Mbed TLS v1.5 signature");
         Require(mbedtls_rsa_rsaes_pkcs1_v15_encrypt(key->v15.get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC,
                                                     message.size(), message.data(), v15Ciphertext.data()) == 0,
                 "Mbed TLS v1.5 encryption");
@@ -149,8 +152,8 @@ struct Fixture {
                 "Mbed TLS OAEP encryption");
     }
 
-    int FloorV15Sign(uint8_t *signature) {
-        return mbedtls_rsa_rsaes_pkcs1_v15_encrypt(key->v15.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
+    int FloorV15Sign(RsaContext &ctx, uint8_t *signature) {
+        return mbedtls_rsa_rsaes_pkcs1_v15_encrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
                                                    digestInfo.size(), digestInfo.data(), signature);
     }
     int FloorPssSign(uint8_t *signature) {
@@ -158,12 +161,29 @@ struct Fixture {
         const int status = PssEncode(hash.data(), key->modulusLen, em);
         return status != 0 ? status : mbedtls_rsa_private(key->v21.get(), nullptr, nullptr, em, signature);
     }
-    int FloorDecrypt(RsaContext &ctx, const Block &ciphertext, uint8_t *plain, std::size_t *plainLen) {
-        return ctx.get() == key->v15.get()
+    // Mbed TLS's own decryption, used to check the contenders' ciphertexts.
+    int MbedDecrypt(RsaContext &ctx, const uint8_t *ciphertext, uint8_t *plain, std::size_t *plainLen) {
+        return ctx.get()->padding == MBEDTLS_RSA_PKCS_V15
                    ? mbedtls_rsa_rsaes_pkcs1_v15_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
-                                                         plainLen, ciphertext.data(), plain, key->modulusLen)
+                                                         plainLen, ciphertext, plain, key->modulusLen)
                    : mbedtls_rsa_rsaes_oaep_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE, nullptr,
-                                                    0, plainLen, ciphertext.data(), plain, key->modulusLen);
+                                                    0, plainLen, ciphertext, plain, key->modulusLen);
+    }
+    // The decryption floor. Mbed TLS's v1.5 decryption removes the padding
+    // with a constant-time move that costs O(k^2) octet steps, which the
+    // library does not do; the v1.5 floor is therefore mbedtls_rsa_private
+    // followed by a plain scan for 00 02 ... 00, as the library's own.
+    int FloorDecrypt(RsaContext &ctx, const Block &ciphertext, uint8_t *plain, std::size_t *plainLen) {
+        if (ctx.get()->padding != MBEDTLS_RSA_PKCS_V15) return MbedDecrypt(ctx, ciphertext.data(), plain, plainLen);
+        uint8_t block[512];
+        const int status = mbedtls_rsa_private(ctx.get(), nullptr, nullptr, ciphertext.data(), block);
+        if (status != 0) return status;
+        const uint8_t *end = block + key->modulusLen;
+        const auto *zero = static_cast<const uint8_t *>(std::memchr(block + 2, 0, key->modulusLen - 2));
+        if (block[0] != 0 || block[1] != 2 || zero == nullptr) return -1;
+        *plainLen = static_cast<std::size_t>(end - zero - 1);
+        std::memcpy(plain, zero + 1, *plainLen);
+        return 0;
     }
     bool FloorVerifies(RsaContext &ctx, const uint8_t *signature, bool pss) {
         return (pss ? mbedtls_rsa_rsassa_pss_verify(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PUBLIC,
@@ -171,11 +191,10 @@ struct Fixture {
                     : mbedtls_rsa_rsassa_pkcs1_v15_verify(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PUBLIC,
                                                           MBEDTLS_MD_SHA256, 32, hash.data(), signature)) == 0;
     }
-    bool FloorDecryptsTo(RsaContext &ctx, const uint8_t *ciphertext, const Block &expected) {
+    bool MbedDecryptsTo(RsaContext &ctx, const uint8_t *ciphertext, const Block &expected) {
         uint8_t plain[512];
         std::size_t plainLen = 0;
-        const Block block(ciphertext, ciphertext + key->modulusLen);
-        return FloorDecrypt(ctx, block, plain, &plainLen) == 0 && Block(plain, plain + plainLen) == expected;
+        return MbedDecrypt(ctx, ciphertext, plain, &plainLen) == 0 && Block(plain, plain + plainLen) == expected;
     }
 
     int PeerSign(EVP_PKEY_CTX *ctx) {
@@ -199,23 +218,60 @@ struct Fixture {
     int32_t units() const { return key->keyUnits; }
 };
 
+using Op = std::function<void()>;
+
+Batch Repeat(Op op) {
+    return [op](std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) op();
+    };
+}
+
+// The floor as it would run if Mbed TLS, like the library's working key,
+// kept no Montgomery constants from one call to the next.
+// It runs on a context of its own, so the warm floor's constants stay put.
+Batch RepeatCold(std::shared_ptr<RsaContext> ctx, std::function<void(RsaContext &)> op) {
+    return [ctx, op](std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            mbedtls_mpi_free(&ctx->get()->RN);
+            mbedtls_mpi_free(&ctx->get()->RP);
+            mbedtls_mpi_free(&ctx->get()->RQ);
+            op(*ctx);
+        }
+    };
+}
+
+std::shared_ptr<RsaContext> CopyOf(RsaContext &ctx) {
+    auto copy = std::make_shared<RsaContext>();
+    Require(mbedtls_rsa_copy(copy->get(), ctx.get()) == 0, "Mbed TLS context copy");
+    return copy;
+}
+
 void AddRows(Suite &suite, int bits) {
     auto f = std::make_shared<Fixture>(bits);
-    const std::string table = "RSA";
     const std::string size = std::to_string(bits) + " bits";
     const auto modulusLen = f->key->modulusLen;
-    auto add = [&](const std::string &operation, bool privateKey, Batch library, Batch floor, Batch peer) {
+    auto add = [&](const std::string &operation, bool privateKey, RsaContext *ctx, Op library,
+                   std::function<void(RsaContext &)> floor, Op peer, bool alsoCold) {
         Row row;
-        row.table = table;
+        row.table = "RSA";
         row.operation = operation;
         row.size = size;
-        row.library = std::move(library);
-        row.floor = std::move(floor);
-        row.peer = std::move(peer);
+        row.library = Repeat(library);
+        row.floor = Repeat([ctx, floor] { floor(*ctx); });
+        row.peer = Repeat(peer);
         row.target = privateKey ? 1.03 : 1.5;
         row.targetText = privateKey ? "≤ 1.03×" : "≤ 1.5×";
+        if (alsoCold) {
+            Row cold = row;
+            cold.table = "RSA, cold floor";
+            cold.floor = RepeatCold(CopyOf(*ctx), floor);
+            cold.peer = nullptr;
+            suite.rows.push_back(std::move(cold));
+        }
         suite.rows.push_back(std::move(row));
     };
+    RsaContext *v15 = &f->key->v15;
+    RsaContext *v21 = &f->key->v21;
 
     // v1.5 sign: deterministic, so all three give the same signature.
     {
@@ -227,45 +283,33 @@ void AddRows(Suite &suite, int bits) {
         Require(f->PeerSign(f->peerV15Sign.get()) == 1 && f->peerOut == f->v15Signature, "OpenSSL v1.5 signature");
     }
     add(
-        "v1.5 sign (SHA-256)", true,
-        [f](std::size_t n) {
+        "v1.5 sign (SHA-256)", true, v15,
+        [f] {
             int32_t len = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
-                         PADDING_PKCS1_V15, SIG_HASH_SHA256);
-            }
+            RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
+                     PADDING_PKCS1_V15, SIG_HASH_SHA256);
         },
-        [f](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) f->FloorV15Sign(f->out.data());
-        },
-        [f](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) f->PeerSign(f->peerV15Sign.get());
-        });
+        [f](RsaContext &ctx) { f->FloorV15Sign(ctx, f->out.data()); }, [f] { f->PeerSign(f->peerV15Sign.get()); },
+        true);
 
     Require(RSA_Verfiy(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(), f->units(),
                        PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
             "Calvorn v1.5 verification");
-    Require(f->FloorVerifies(f->key->v15, f->v15Signature.data(), false), "Mbed TLS v1.5 verification");
+    Require(f->FloorVerifies(*v15, f->v15Signature.data(), false), "Mbed TLS v1.5 verification");
     Require(f->PeerVerify() == 1, "OpenSSL v1.5 verification");
     add(
-        "v1.5 verify (SHA-256)", false,
-        [f](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) {
-                Consume(RSA_Verfiy(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(),
-                                   f->units(), PADDING_PKCS1_V15, SIG_HASH_SHA256));
-            }
+        "v1.5 verify (SHA-256)", false, v15,
+        [f] {
+            Consume(RSA_Verfiy(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(), f->units(),
+                               PADDING_PKCS1_V15, SIG_HASH_SHA256));
         },
-        [f](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) Consume(f->FloorVerifies(f->key->v15, f->v15Signature.data(), false));
-        },
-        [f](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) Consume(f->PeerVerify());
-        });
+        [f](RsaContext &ctx) { Consume(f->FloorVerifies(ctx, f->v15Signature.data(), false)); },
+        [f] { Consume(f->PeerVerify()); }, true);
 
     // Encryption is randomised: every ciphertext must decrypt to the message.
     for (const bool oaep : {true, false}) {
         const int32_t padding = oaep ? PADDING_OAEP : PADDING_PKCS1_V15;
-        RsaContext *ctx = oaep ? &f->key->v21 : &f->key->v15;
+        RsaContext *ctx = oaep ? v21 : v15;
         EVP_PKEY_CTX *peerEncrypt = oaep ? f->peerOaepEncrypt.get() : f->peerV15Encrypt.get();
         EVP_PKEY_CTX *peerDecrypt = oaep ? f->peerOaepDecrypt.get() : f->peerV15Decrypt.get();
         const Block *ciphertext = oaep ? &f->oaepCiphertext : &f->v15Ciphertext;
@@ -274,60 +318,57 @@ void AddRows(Suite &suite, int bits) {
         int32_t len = 0;
         Require(RSA_Encryption(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &len,
                                f->units(), padding) == 0 &&
-                    f->FloorDecryptsTo(*ctx, f->out.data(), f->message),
+                    f->MbedDecryptsTo(*ctx, f->out.data(), f->message),
                 "Calvorn " + name + " encryption");
-        Require(f->PeerEncrypt(peerEncrypt) == 1 && f->FloorDecryptsTo(*ctx, f->peerOut.data(), f->message),
+        Require(f->PeerEncrypt(peerEncrypt) == 1 && f->MbedDecryptsTo(*ctx, f->peerOut.data(), f->message),
                 "OpenSSL " + name + " encryption");
         add(
-            name + " encrypt (public key)", false,
-            [f, padding](std::size_t n) {
+            name + " encrypt (public key)", false, ctx,
+            [f, padding] {
                 int32_t outLen = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    RSA_Encryption(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &outLen,
-                                   f->units(), padding);
+                RSA_Encryption(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &outLen,
+                               f->units(), padding);
+            },
+            [f, oaep](RsaContext &context) {
+                if (oaep) {
+                    mbedtls_rsa_rsaes_oaep_encrypt(context.get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC, nullptr, 0,
+                                                   kMessageLen, f->message.data(), f->out.data());
+                } else {
+                    mbedtls_rsa_rsaes_pkcs1_v15_encrypt(context.get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC,
+                                                        kMessageLen, f->message.data(), f->out.data());
                 }
             },
-            [f, oaep, ctx](std::size_t n) {
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (oaep) {
-                        mbedtls_rsa_rsaes_oaep_encrypt(ctx->get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC, nullptr,
-                                                       0, kMessageLen, f->message.data(), f->out.data());
-                    } else {
-                        mbedtls_rsa_rsaes_pkcs1_v15_encrypt(ctx->get(), RandOctets, nullptr, MBEDTLS_RSA_PUBLIC,
-                                                            kMessageLen, f->message.data(), f->out.data());
-                    }
-                }
-            },
-            [f, peerEncrypt](std::size_t n) {
-                for (std::size_t i = 0; i < n; ++i) f->PeerEncrypt(peerEncrypt);
-            });
+            [f, peerEncrypt] { f->PeerEncrypt(peerEncrypt); }, false);
 
         Block plain(modulusLen);
         Require(RSA_Decryption(f->record(), KEY_PRIVATE, ciphertext->data(), static_cast<int32_t>(modulusLen),
                                plain.data(), &len, f->units(), padding) == 0 &&
                     Block(plain.begin(), plain.begin() + len) == f->message,
                 "Calvorn " + name + " decryption");
+        std::size_t floorLen = 0;
+        Require(f->FloorDecrypt(*ctx, *ciphertext, plain.data(), &floorLen) == 0 &&
+                    Block(plain.begin(), plain.begin() + static_cast<long>(floorLen)) == f->message,
+                "Mbed TLS " + name + " decryption");
         std::size_t peerLen = 0;
         Require(f->PeerDecrypt(peerDecrypt, *ciphertext, &peerLen) == 1 &&
                     Block(f->peerOut.begin(), f->peerOut.begin() + static_cast<long>(peerLen)) == f->message,
                 "OpenSSL " + name + " decryption");
         add(
-            name + " decrypt (private key)", true,
-            [f, padding, ciphertext](std::size_t n) {
+            name + " decrypt (private key)", true, ctx,
+            [f, padding, ciphertext] {
                 int32_t outLen = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    RSA_Decryption(f->record(), KEY_PRIVATE, ciphertext->data(), 0, f->out.data(), &outLen,
-                                   f->units(), padding);
-                }
+                RSA_Decryption(f->record(), KEY_PRIVATE, ciphertext->data(), 0, f->out.data(), &outLen,
+                               f->units(), padding);
             },
-            [f, ctx, ciphertext](std::size_t n) {
+            [f, ciphertext](RsaContext &context) {
                 std::size_t outLen = 0;
-                for (std::size_t i = 0; i < n; ++i) f->FloorDecrypt(*ctx, *ciphertext, f->out.data(), &outLen);
+                f->FloorDecrypt(context, *ciphertext, f->out.data(), &outLen);
             },
-            [f, peerDecrypt, ciphertext](std::size_t n) {
+            [f, peerDecrypt, ciphertext] {
                 std::size_t outLen = 0;
-                for (std::size_t i = 0; i < n; ++i) f->PeerDecrypt(peerDecrypt, *ciphertext, &outLen);
-            });
+                f->PeerDecrypt(peerDecrypt, *ciphertext, &outLen);
+            },
+            false);
     }
 
     // PSS is randomised: every signature must verify.
@@ -335,34 +376,32 @@ void AddRows(Suite &suite, int bits) {
         int32_t len = 0;
         Require(RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
                          PADDING_PSS, SIG_HASH_SHA256) == 0 &&
-                    f->FloorVerifies(f->key->v21, f->out.data(), true),
+                    f->FloorVerifies(*v21, f->out.data(), true),
                 "Calvorn PSS signature");
-        Require(f->FloorPssSign(f->out.data()) == 0 && f->FloorVerifies(f->key->v21, f->out.data(), true),
+        Require(f->FloorPssSign(f->out.data()) == 0 && f->FloorVerifies(*v21, f->out.data(), true),
                 "Mbed TLS PSS signature");
-        Require(f->PeerSign(f->peerPssSign.get()) == 1 && f->FloorVerifies(f->key->v21, f->peerOut.data(), true),
+        Require(f->PeerSign(f->peerPssSign.get()) == 1 && f->FloorVerifies(*v21, f->peerOut.data(), true),
                 "OpenSSL PSS signature");
     }
     add(
-        "PSS sign (SHA-256)", true,
-        [f](std::size_t n) {
+        "PSS sign (SHA-256)", true, v21,
+        [f] {
             int32_t len = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(), PADDING_PSS,
-                         SIG_HASH_SHA256);
-            }
+            RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(), PADDING_PSS,
+                     SIG_HASH_SHA256);
         },
-        [f](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) f->FloorPssSign(f->out.data());
-        },
-        [f](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) f->PeerSign(f->peerPssSign.get());
-        });
+        [f](RsaContext &) { f->FloorPssSign(f->out.data()); }, [f] { f->PeerSign(f->peerPssSign.get()); }, false);
 }
 
 void AddRsaRows(Suite &suite) {
     suite.tables.push_back({"RSA", "Mbed TLS", "OpenSSL",
                             "Private-key rows: the Mbed TLS floor is CRT without blinding plus its check against e "
                             "(the library's private operation does the same); OpenSSL blinds."});
+    suite.tables.push_back({"RSA, cold floor", "cold Mbed TLS", "",
+                            "The same floor with its Montgomery constants (RN, RP, RQ) dropped before every call: "
+                            "what Mbed TLS costs when, like the library's per-call working key, it keeps nothing "
+                            "between calls. The gap to the table above is the dependency's price for computing "
+                            "them."});
     for (int bits : {1024, 2048}) AddRows(suite, bits);
 }
 
