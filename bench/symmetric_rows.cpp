@@ -1,8 +1,8 @@
 // AES, SHA and CRC rows. The AES and SHA floors are the bare Mbed TLS calls
 // that the exports wrap (a key schedule per call for AES, the one-shot digest
 // for SHA); the CRC floor is the byte-at-a-time loop over the 256-entry
-// table, called through a function pointer as the export is called through
-// the dynamic linker.
+// table (crc_floor.cpp).
+#include "crc_floor.hpp"
 #include "harness.hpp"
 
 #include "calvorn.h"
@@ -205,26 +205,9 @@ void AddShaRows(Suite &suite) {
 
 // ---- CRC-16 ----
 
-constexpr std::array<uint16_t, 256> MakeCrcTable() {
-    std::array<uint16_t, 256> table{};
-    for (unsigned i = 0; i < 256; ++i) {
-        unsigned c = i;
-        for (int bit = 0; bit < 8; ++bit) c = (c & 1u) != 0 ? (c >> 1) ^ 0xA001u : c >> 1;
-        table[i] = static_cast<uint16_t>(c);
-    }
-    return table;
-}
-constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
-
-uint16_t ByteLoopCrc(uint16_t crc, const uint8_t *input, std::size_t len) {
-    for (std::size_t i = 0; i < len; ++i) crc = static_cast<uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ input[i]) & 0xFF]);
-    return crc;
-}
-uint16_t (*volatile byteLoopCrc)(uint16_t, const uint8_t *, std::size_t) = ByteLoopCrc;
-
 void AddCrcRows(Suite &suite) {
     suite.tables.push_back({"CRC-16", "byte loop", "", "The floor is the byte-at-a-time loop over the same table."});
-    for (const std::size_t size : {std::size_t{1}, std::size_t{16}, std::size_t{64}, std::size_t{1} << 20}) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{8}, std::size_t{16}, std::size_t{64}, std::size_t{1} << 20}) {
         auto input = std::make_shared<Bytes>(Pattern(size, 13));
         const auto len = static_cast<uint32_t>(size);
         auto library = [input, len](std::size_t n) {
@@ -234,12 +217,17 @@ void AddCrcRows(Suite &suite) {
                 Consume(crc);
             }
         };
-        auto floor = [input](std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i) Consume(byteLoopCrc(0xFFFF, input->data(), input->size()));
+        auto floor = [input, len](std::size_t n) {
+            uint16_t crc = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                CalvornBenchByteLoopCrc16(0xFFFF, input->data(), len, &crc);
+                Consume(crc);
+            }
         };
-        uint16_t crc = 0;
+        uint16_t crc = 0, expected = 1;
         CRC16(0xFFFF, input->data(), len, &crc);
-        Require(crc == ByteLoopCrc(0xFFFF, input->data(), input->size()), "Calvorn CRC-16 against the byte loop");
+        CalvornBenchByteLoopCrc16(0xFFFF, input->data(), len, &expected);
+        Require(crc == expected, "Calvorn CRC-16 against the byte loop");
 
         Row row;
         row.table = "CRC-16";
