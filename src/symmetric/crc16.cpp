@@ -180,8 +180,9 @@ namespace {
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((noinline))
 #endif
-uint16_t LongInput(uint16_t crc, const uint8_t *input, std::size_t length) noexcept {
-    return CRC16_HasCarryless() ? CRC16_Carryless(crc, input, length) : Sliced(crc, input, length);
+int32_t LongInput(uint16_t crc, const uint8_t *input, std::size_t length, uint16_t *crcOut) noexcept {
+    *crcOut = CRC16_HasCarryless() ? CRC16_Carryless(crc, input, length) : Sliced(crc, input, length);
+    return kSuccess;
 }
 
 }  // namespace
@@ -191,10 +192,10 @@ using namespace calvorn;
 
 extern "C" int32_t CALVORN_CALL CRC16(uint16_t crcInit, const uint8_t *input, uint32_t inputLen,
                                       uint16_t *crcOut) {
-    // The one store, after the last byte. Short inputs stay clear of the
-    // long-input machinery (its calls and saved registers).
+    // Long inputs leave at once, so that short calls neither save registers
+    // nor pass the processor check. The one store comes after the last byte.
+    if (inputLen >= kCrc16CarrylessMinLength) return LongInput(crcInit, input, inputLen, crcOut);
     *crcOut = inputLen < 4 ? ByteSteps(crcInit, input, inputLen)  // no step fits: exactly the byte loop
-              : inputLen < kCrc16CarrylessMinLength ? Sliced(crcInit, input, inputLen)
-                                                     : LongInput(crcInit, input, inputLen);
+                           : Sliced(crcInit, input, inputLen);
     return kSuccess;
 }
