@@ -45,17 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     int32_t inputLen = static_cast<int32_t>(plain.size());
     if ((choice & 0x30) == 0x30) inputLen = -16 * (1 + static_cast<int32_t>(plain.size() % 4));  // negative multiple
 
-    Guarded key(keyBytes.size());
-    std::copy(keyBytes.begin(), keyBytes.end(), key.data());
+    Exact key(keyBytes);
     const bool transforms = validKey && inputLen > 0 && inputLen % 16 == 0;
     const int32_t expected = (validKey && inputLen % 16 == 0) ? 0 : -1;
 
     for (int direction = 0; direction < 2; ++direction) {
-        Guarded input(plain.size()), separate(plain.size());
-        std::copy(plain.begin(), plain.end(), input.data());
-        Guarded &output = inPlace ? input : separate;
-        const int32_t r = direction == 0 ? AES_Encryption(input.data(), inputLen, output.data(), key.data(), keyLen)
-                                         : AES_Decryption(input.data(), inputLen, output.data(), key.data(), keyLen);
+        // In place the one buffer is guarded; otherwise the input is exact.
+        Guarded inPlaceBuffer(plain.size()), separate(plain.size());
+        std::copy(plain.begin(), plain.end(), inPlaceBuffer.data());
+        Exact exactInput(plain);
+        uint8_t *input = inPlace ? inPlaceBuffer.data() : exactInput.data();
+        Guarded &output = inPlace ? inPlaceBuffer : separate;
+        const int32_t r = direction == 0 ? AES_Encryption(input, inputLen, output.data(), key.data(), keyLen)
+                                         : AES_Decryption(input, inputLen, output.data(), key.data(), keyLen);
         Require(r == expected, "AES result");
         // In place, the buffer holds the input: only its guards can show a stray write.
         Require(output.IntactBeyond(transforms || inPlace ? plain.size() : 0), "AES wrote outside the output");

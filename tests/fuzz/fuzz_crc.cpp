@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     std::vector<std::size_t> cuts(in.U8() % 5);
     for (auto &cut : cuts) cut = in.U16();
     const Bytes message = in.Rest();
-    Guarded buffer(message.size());
-    std::copy(message.begin(), message.end(), buffer.data());
+    Exact buffer(message);
 
     const uint16_t whole = LibraryCrc(init, buffer.data(), message.size());
     Require(whole == BitwiseCrc(init, message), "CRC16 differs from the bitwise model");

@@ -156,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     } else {
         belowN = Reveal(key, keySelector, ciphertext, block);
     }
-    Guarded cipherBuffer(k);  // exactly k bytes on the heap
-    std::copy(ciphertext.begin(), ciphertext.end(), cipherBuffer.data());
+    Exact cipherBuffer(ciphertext);  // exactly k bytes
+
 
     if (operation < 2) {
         const int32_t padding = operation == 0 ? PADDING_PKCS1_V15 : PADDING_OAEP;
@@ -175,15 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             Require(got.message == expected, "decryption returned another message than the block holds");
             CheckReencrypts(key, keySelector, padding, got.message);
         }
-        Require(cipherBuffer.Contents(k) == ciphertext && cipherBuffer.IntactBeyond(k), "ciphertext changed");
+        Require(cipherBuffer.Holds(ciphertext), "ciphertext changed");
         return 0;
     }
 
     const int32_t hashId = static_cast<int32_t>(in.U8() % 7);
     const int32_t inputLen = static_cast<int32_t>(in.U16() % (k + 1));
     const Bytes input = in.Exactly(std::max<std::size_t>(static_cast<std::size_t>(inputLen), 32));
-    Guarded inputBuffer(input.size());
-    std::copy(input.begin(), input.end(), inputBuffer.data());
+    Exact inputBuffer(input);
     const int32_t r = RSA_Verfiy(key.record, keySelector, inputBuffer.data(), inputLen, cipherBuffer.data(),
                                  key.keyUnits, PADDING_PKCS1_V15, hashId);
     Require(r == 0 || r == -1, "result neither 0 nor -1");
@@ -199,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         expectOk = encoded == block;
     }
     Require((r == 0) == expectOk, "verification disagrees with the block rules");
-    Require(inputBuffer.Contents(input.size()) == input && inputBuffer.IntactBeyond(input.size()), "input changed");
-    Require(cipherBuffer.Contents(k) == ciphertext && cipherBuffer.IntactBeyond(k), "signature changed");
+    Require(inputBuffer.Holds(input), "input changed");
+    Require(cipherBuffer.Holds(ciphertext), "signature changed");
     return 0;
 }

@@ -62,19 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::size_t k = validUnits ? static_cast<std::size_t>(128 * keyUnits) : 0;
 
     // The block argument of decryption and verification: exactly k bytes.
-    Guarded block(k);
     const Bytes blockBytes = in.Exactly(k);
-    std::copy(blockBytes.begin(), blockBytes.end(), block.data());
+    Exact block(blockBytes);
     // The message or digest: what is left, but at least a SHA-256 digest long.
     const Bytes rest = in.Rest();
-    Guarded input(std::max<std::size_t>(rest.size(), 32));
-    std::fill(input.data(), input.data() + input.size(), uint8_t{0});
-    std::copy(rest.begin(), rest.end(), input.data());
+    Bytes padded = rest;
+    padded.resize(std::max<std::size_t>(rest.size(), 32), 0);
+    Exact input(padded);
     // Lengths the exports must refuse without reading, or the true one.
     int32_t inputLen = static_cast<int32_t>(rest.size());
     if (lengthChoice % 4 == 1) inputLen = in.I32() | INT32_MIN;           // negative
     if (lengthChoice % 4 == 2) inputLen = 1024 + (in.I32() & 0x3FFFFFFF); // beyond any block
-    const Bytes inputBefore = input.Contents(input.size()), blockBefore = block.Contents(k);
 
     {
         Guarded output(k);
@@ -119,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         CheckResult(r);
         Require(r != 0 || (validUnits && padding == PADDING_PKCS1_V15), "verification accepted a refused selector");
     }
-    Require(input.Contents(input.size()) == inputBefore && input.IntactBeyond(input.size()), "input changed");
-    Require(block.Contents(k) == blockBefore && block.IntactBeyond(k), "block argument changed");
+    Require(input.Holds(padded), "input changed");
+    Require(block.Holds(blockBytes), "block argument changed");
     return 0;
 }

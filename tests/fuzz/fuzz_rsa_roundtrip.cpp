@@ -28,8 +28,7 @@ Bytes Sign(const TestKey &key, int32_t keySelector, const Bytes &input, int32_t 
 }
 
 int32_t Verify(const TestKey &key, int32_t keySelector, const Bytes &input, const Bytes &signature, int32_t hashId) {
-    Guarded sig(signature.size());
-    std::copy(signature.begin(), signature.end(), sig.data());
+    Exact sig(signature);
     return RSA_Verfiy(key.record, keySelector, input.data(), static_cast<int32_t>(input.size()), sig.data(),
                       key.keyUnits, PADDING_PKCS1_V15, hashId);
 }
@@ -68,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     if (operation < 2) {
         const int32_t padding = operation == 0 ? PADDING_PKCS1_V15 : PADDING_OAEP;
         const Bytes message = in.Take(static_cast<std::size_t>(k - (padding == PADDING_OAEP ? 66 : 11)));
-        Guarded plain(message.size());
-        std::copy(message.begin(), message.end(), plain.data());
+        Exact plain(message);
         Guarded ciphertext(static_cast<std::size_t>(k));
         int32_t len = kUnwrittenLen;
         Require(RSA_Encryption(key.record, keySelector, plain.data(), static_cast<int32_t>(message.size()),

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     const uint8_t choice = in.U8();
     const Bytes message = in.Rest();
-    Guarded input(message.size());
-    std::copy(message.begin(), message.end(), input.data());
+    Exact input(message);
 
     Guarded sha1(20), sha256(32);
     const int32_t len1 = (choice & 1) ? (in.I32() | INT32_MIN) : static_cast<int32_t>(message.size());
@@ -24,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const Bytes hashed = len1 > 0 ? message : Bytes{};
     Require(sha1.Contents(20) == calvorn::test::PeerDigest(EVP_sha1(), hashed), "SHA-1 differs from the peer");
     Require(sha256.Contents(32) == calvorn::test::PeerDigest(EVP_sha256(), message), "SHA-256 differs from the peer");
-    Require(input.Contents(message.size()) == message && input.IntactBeyond(message.size()), "message changed");
+    Require(input.Holds(message), "message changed");
     return 0;
 }

@@ -46,8 +46,8 @@ private:
     std::size_t pos_ = 0;
 };
 
-// A caller buffer of `size` bytes with guard bytes on both sides, on the heap
-// so that AddressSanitizer also sees reads and writes beyond the guards.
+// An output buffer of `size` bytes with guard bytes on both sides, for
+// writes beyond the size a call documents (ASan sees those beyond the guards).
 class Guarded {
 public:
     static constexpr std::size_t kGuard = 64;
@@ -69,6 +69,28 @@ public:
 private:
     std::size_t size_;
     test::Bytes storage_;
+};
+
+// A read-only argument in a heap block of exactly its size (at least one
+// byte, so that an empty one is still a valid pointer): AddressSanitizer
+// reports any read past its end. Guard bytes would hide such reads.
+class Exact {
+public:
+    explicit Exact(const Bytes &bytes)
+        : size_(bytes.size()), data_(static_cast<uint8_t *>(std::malloc(std::max<std::size_t>(size_, 1)))) {
+        if (data_ == nullptr) std::abort();
+        if (size_ > 0) std::memcpy(data_, bytes.data(), size_);
+    }
+    ~Exact() { std::free(data_); }
+    Exact(const Exact &) = delete;
+    Exact &operator=(const Exact &) = delete;
+    uint8_t *data() { return data_; }
+    std::size_t size() const { return size_; }
+    bool Holds(const Bytes &bytes) const { return bytes.size() == size_ && std::equal(bytes.begin(), bytes.end(), data_); }
+
+private:
+    std::size_t size_;
+    uint8_t *data_;
 };
 
 // A broken oracle is a finding: report it and stop, so that libFuzzer keeps
