@@ -10,5 +10,5 @@ cd "$(dirname "$0")/.."
 
 need_packages cmake make g++ libmbedtls-dev libssl-dev
 build_tree build-bench -DCMAKE_BUILD_TYPE=Release -DCALVORN_BUILD_BENCH=ON \
-    -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_EXAMPLES=OFF
+    -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_EXAMPLES=OFF -DCALVORN_BUILD_TOOLS=OFF
 build-bench/bench/calvorn-bench "$@"
