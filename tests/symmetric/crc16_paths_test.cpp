@@ -81,7 +81,8 @@ TEST(Crc16Paths, EveryLengthAtEveryStartOffset) {
 // that the carry-less path splits a length into.
 TEST(Crc16Paths, LongInputs) {
     std::mt19937 rng(99);
-    const std::vector<uint8_t> data = RandomBytes(70000, rng);
+    // Room for the longest length at the largest offset (69999 + 15).
+    const std::vector<uint8_t> data = RandomBytes(70000 + 16, rng);
     std::vector<std::size_t> lengths;
     for (std::size_t length = 300; length <= 1200; length += 7) lengths.push_back(length);
     for (std::size_t length : {std::size_t{4096}, std::size_t{65536}, std::size_t{65536 + 63}, std::size_t{69999}}) {
