@@ -1,6 +1,6 @@
 #include "rsa/key_checks.hpp"
 
-#include <limits>
+#include <numeric>
 
 namespace calvorn {
 namespace {
@@ -10,36 +10,33 @@ namespace {
 // e, but only 2^16 with 32-bit limbs, where e = 65537 already exceeds it.
 constexpr mbedtls_mpi_uint kWordRemainderLimit = mbedtls_mpi_uint{1} << (sizeof(mbedtls_mpi_uint) * 4);
 
-// e as one limb; false when it does not fit one.
-bool ExponentWord(const mbedtls_mpi &e, mbedtls_mpi_uint &word) noexcept {
+// x as one limb; false when it does not fit one.
+bool AsWord(const mbedtls_mpi &x, mbedtls_mpi_uint &word) noexcept {
     unsigned char bytes[sizeof(mbedtls_mpi_uint)] = {};
-    if (mbedtls_mpi_write_binary(&e, bytes, sizeof bytes) != 0) return false;
+    if (mbedtls_mpi_write_binary(&x, bytes, sizeof bytes) != 0) return false;
     word = 0;
     for (unsigned char byte : bytes) word = word << 8 | byte;
     return true;
 }
 
 // G = gcd(e, h) = 1. For e > 0, gcd(e, h) = gcd(e, h mod e): after that
-// first step of Euclid's algorithm the gcd runs on two numbers below e
-// instead of on the full-size h.
+// first step of Euclid's algorithm both numbers fit a limb, and the rest of
+// the gcd is word arithmetic (std::gcd) instead of mbedtls_mpi_gcd, whose
+// binary loop costs about a microsecond even on one-limb numbers.
 bool CoprimeToExponent(const mbedtls_mpi &e, const mbedtls_mpi &h) noexcept {
-    Mpi remainder, divisor;
-    if (mbedtls_mpi_cmp_int(&e, 0) <= 0) {
+    mbedtls_mpi_uint exponent = 0;
+    if (mbedtls_mpi_cmp_int(&e, 0) <= 0 || !AsWord(e, exponent)) {
+        Mpi divisor;  // not reached for a public check's e: the full-size gcd
         return mbedtls_mpi_gcd(divisor.get(), &e, &h) == 0 && mbedtls_mpi_cmp_int(divisor.get(), 1) == 0;
     }
-    mbedtls_mpi_uint word = 0;
-    if (ExponentWord(e, word) && word <= kWordRemainderLimit) {
-        mbedtls_mpi_uint small = 0;
-        if (mbedtls_mpi_mod_int(&small, &h, static_cast<mbedtls_mpi_sint>(word)) != 0 ||
-            mbedtls_mpi_lset(remainder.get(), static_cast<mbedtls_mpi_sint>(small)) != 0) {
-            return false;
-        }
-    } else if (mbedtls_mpi_mod_mpi(remainder.get(), &h, &e) != 0) {
-        return false;
+    mbedtls_mpi_uint remainder = 0;
+    if (exponent <= kWordRemainderLimit) {
+        if (mbedtls_mpi_mod_int(&remainder, &h, static_cast<mbedtls_mpi_sint>(exponent)) != 0) return false;
+    } else {
+        Mpi wide;  // below e, so it fits a limb as e does
+        if (mbedtls_mpi_mod_mpi(wide.get(), &h, &e) != 0 || !AsWord(*wide.get(), remainder)) return false;
     }
-    // e divides h: the gcd is e itself.
-    if (mbedtls_mpi_cmp_int(remainder.get(), 0) == 0) return mbedtls_mpi_cmp_int(&e, 1) == 0;
-    return mbedtls_mpi_gcd(divisor.get(), &e, remainder.get()) == 0 && mbedtls_mpi_cmp_int(divisor.get(), 1) == 0;
+    return std::gcd(exponent, remainder) == 1;  // gcd(e, 0) = e
 }
 
 }  // namespace
