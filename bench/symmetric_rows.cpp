@@ -38,6 +38,20 @@ Bytes Pattern(std::size_t size, uint32_t seed) {
     return bytes;
 }
 
+// Runs the export, the floor and the peer once each, requires all three to
+// leave the same bytes in `out`, and adds the row with the 1.02x target.
+void AddCheckedRow(Suite &suite, Row row, const Bytes &out, const std::string &what) {
+    row.library(1);
+    const Bytes fromLibrary = out;
+    row.floor(1);
+    Require(out == fromLibrary, "Calvorn " + what + " against Mbed TLS");
+    row.peer(1);
+    Require(out == fromLibrary, "OpenSSL " + what + " against Mbed TLS");
+    row.target = 1.02;
+    row.targetText = "≤ 1.02×";
+    suite.rows.push_back(std::move(row));
+}
+
 std::string SizeText(std::size_t bytes) {
     if (bytes >= (1u << 20)) return std::to_string(bytes >> 20) + " MiB";
     if (bytes >= 1024) return std::to_string(bytes >> 10) + " KiB";
@@ -114,13 +128,6 @@ void AddAesRows(Suite &suite) {
                     for (std::size_t i = 0; i < n; ++i) f->Peer(encrypt);
                 };
 
-                library(1);
-                const Bytes fromLibrary = f->out;
-                floor(1);
-                Require(f->out == fromLibrary, "Calvorn AES against Mbed TLS");
-                peer(1);
-                Require(f->out == fromLibrary, "OpenSSL AES against Mbed TLS");
-
                 Row row;
                 row.table = "AES-ECB";
                 row.operation = "AES-" + std::to_string(keyBits) + (encrypt ? " encrypt" : " decrypt");
@@ -129,9 +136,7 @@ void AddAesRows(Suite &suite) {
                 row.library = library;
                 row.floor = floor;
                 row.peer = peer;
-                row.target = 1.02;
-                row.targetText = "≤ 1.02×";
-                suite.rows.push_back(std::move(row));
+                AddCheckedRow(suite, std::move(row), f->out, "AES");
             }
         }
     }
@@ -181,13 +186,6 @@ void AddShaRows(Suite &suite) {
                 }
             };
 
-            library(1);
-            const Bytes fromLibrary = f->out;
-            floor(1);
-            Require(f->out == fromLibrary, "Calvorn digest against Mbed TLS");
-            peer(1);
-            Require(f->out == fromLibrary, "OpenSSL digest against Mbed TLS");
-
             Row row;
             row.table = "SHA";
             row.operation = sha256 ? "SHA-256" : "SHA-1";
@@ -196,9 +194,7 @@ void AddShaRows(Suite &suite) {
             row.library = library;
             row.floor = floor;
             row.peer = peer;
-            row.target = 1.02;
-            row.targetText = "≤ 1.02×";
-            suite.rows.push_back(std::move(row));
+            AddCheckedRow(suite, std::move(row), f->out, "digest");
         }
     }
 }

@@ -73,7 +73,6 @@ int32_t AES_TransformBlocks(Direction direction, const uint8_t *input, int32_t i
         if (mbedtls_aes_crypt_ecb(context.get(), mode, block, block) != 0) return kFailure;
         std::memcpy(output + kBlockSize * i, block, kBlockSize);
     }
-    // 6.
     return kSuccess;
 }
 
