@@ -52,11 +52,7 @@ int RunDecrypt(int argc, char **argv, int first) {
     const std::string in = args.Require("in");
 
     const auto blockLen = static_cast<std::size_t>(key.ModulusLen());
-    Bytes block = ReadWholeFile(in, blockLen, "a ciphertext is one block");
-    if (block.size() != blockLen) {
-        throw ToolError(DisplayName(in) + ": " + std::to_string(block.size()) + " bytes is not a ciphertext " +
-                        "under this key (exactly " + std::to_string(blockLen) + " bytes)");
-    }
+    Bytes block = ReadBlockFile(in, key, "ciphertext");
     Bytes message(blockLen);
     std::int32_t messageLen = 0;
     if (RSA_Decryption(key.record, selector, block.data(), static_cast<std::int32_t>(blockLen), message.data(),

@@ -30,13 +30,7 @@ int Run(int argc, char **argv, int first) {
     const std::int32_t hashId = HashOption(args);
     const std::string signatureFile = args.Require("signature");
 
-    const auto blockLen = static_cast<std::size_t>(key.ModulusLen());
-    Bytes signature = ReadWholeFile(signatureFile, blockLen, "a signature is one block");
-    if (signature.size() != blockLen) {
-        throw ToolError(signatureFile + ": " + std::to_string(signature.size()) +
-                        " bytes is not a signature under this key (exactly " + std::to_string(blockLen) +
-                        " bytes)");
-    }
+    Bytes signature = ReadBlockFile(signatureFile, key, "signature");
     Bytes input = SignatureInput(args, args.Require("in"), hashId, key);
     const bool valid = RSA_Verfiy(key.record, selector, input.data(), static_cast<std::int32_t>(input.size()),
                                   signature.data(), key.keyUnits, padding, hashId) == 0;

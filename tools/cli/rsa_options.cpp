@@ -92,4 +92,14 @@ Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashI
     return MessageDigest(hashId, message);
 }
 
+Bytes ReadBlockFile(const std::string &file, const KeyRecord &key, const char *what) {
+    const auto blockLen = static_cast<std::size_t>(key.ModulusLen());
+    Bytes block = ReadWholeFile(file, blockLen, std::string("a ") + what + " is one block");
+    if (block.size() != blockLen) {
+        throw ToolError(DisplayName(file) + ": " + std::to_string(block.size()) + " bytes is not a " + what +
+                        " under this key (exactly " + std::to_string(blockLen) + " bytes)");
+    }
+    return block;
+}
+
 }  // namespace calvorn::tool

@@ -33,4 +33,8 @@ std::size_t DigestLength(std::int32_t hashId);
 // length the export needs.
 Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashId, const KeyRecord &key);
 
+// A file that must hold exactly one block under `key` (a ciphertext or a
+// signature, named by `what` in the error).
+Bytes ReadBlockFile(const std::string &file, const KeyRecord &key, const char *what);
+
 }  // namespace calvorn::tool
