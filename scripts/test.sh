@@ -12,9 +12,12 @@ build_tree build
 (cd build && ctest --output-on-failure --parallel "$(calvorn_jobs)" --label-exclude slow)
 
 if [ "${1:-}" = "--all" ]; then
+    legs=1  # the suite above; a failing leg stops the run
     for leg in scripts/ci/*.sh; do
         [ -e "$leg" ] || continue
         echo "== ${leg#scripts/ci/} =="
         bash "$leg"
+        legs=$((legs + 1))
     done
+    echo "legs: $legs passed, 0 failed"
 fi
