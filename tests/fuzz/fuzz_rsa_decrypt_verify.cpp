@@ -129,12 +129,6 @@ void CheckReencrypts(const TestKey &key, int32_t keySelector, int32_t padding, c
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    Key(false);
-    Key(true);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     const uint8_t mode = in.U8();

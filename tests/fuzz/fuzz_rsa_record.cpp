@@ -41,12 +41,6 @@ void CheckResult(int32_t result) { Require(result == 0 || result == -1, "result 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    Key(false);
-    Key(true);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     const RSA_KeyRecord record = MakeRecord(in);

@@ -48,12 +48,6 @@ std::size_t DigestLen(int32_t hashId) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    Key(false);
-    Key(true);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     const uint8_t mode = in.U8();
