@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 . scripts/lib/common.sh
 
 need_packages "${CALVORN_BASE_PACKAGES[@]}"
-build_tree build
-(cd build && ctest --output-on-failure --parallel "$(calvorn_jobs)" --label-exclude slow)
+# Explicitly on: scripts/demo.sh shares build/ and configures it without tests.
+build_tree build -DCALVORN_BUILD_TESTS=ON
+(cd build && ctest --output-on-failure --no-tests=error --parallel "$(calvorn_jobs)" --label-exclude slow)
 
 if [ "${1:-}" = "--all" ]; then
     legs=1  # the suite above; a failing leg stops the run
