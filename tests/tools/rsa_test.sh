@@ -75,6 +75,14 @@ for bits in 1024 2048; do
     same "$bits: v1.5 message" longest.v15 p.v15
     check "$bits: open OpenSSL's OAEP" calvorn rsa decrypt --key "$key" --padding oaep --in c.oaep --out p.oaep
     same "$bits: OAEP message" longest.oaep p.oaep
+    # About one OAEP block in 256 has 02 as its second octet and so parses as
+    # v1.5 too: take a ciphertext whose raw block does not.
+    for _ in $(seq 20); do
+        openssl pkeyutl -decrypt -inkey "$pem" -in c.oaep -out raw.oaep -pkeyopt rsa_padding_mode:none
+        [ "$(xxd -p -s 1 -l 1 raw.oaep)" != 02 ] && break
+        openssl pkeyutl -encrypt -pubin -inkey "$pub" -in longest.oaep -out c.oaep \
+            -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha256 -pkeyopt rsa_mgf1_md:sha256
+    done
     refuses "$bits: OAEP ciphertext under v1.5" 1 "decryption failed" calvorn rsa decrypt --key "$key" --in c.oaep --out x
 
     # The longest messages go, one byte more is refused before any call.
