@@ -3,13 +3,14 @@
 //   00 | maskedSeed (32) | maskedDB (k - 33),  DB = lHash | PS (zeros) | 01 | M
 #pragma once
 
+#include "rsa/sha256_digest.hpp"
 #include "rsa/working_key.hpp"
 
 #include <cstdint>
 
 namespace calvorn {
 
-constexpr int32_t kOaepHashLen = 32;
+constexpr int32_t kOaepHashLen = kSha256Len;  // hLen
 // 2 * hLen + 2: the smallest block, which holds only the empty message.
 constexpr int32_t kOaepMinBlockLen = 2 * kOaepHashLen + 2;
 

@@ -2,13 +2,14 @@
 // the trailer 0xBC; emBits = modBits - 1.
 #pragma once
 
+#include "rsa/sha256_digest.hpp"
 #include "rsa/working_key.hpp"
 
 #include <cstdint>
 
 namespace calvorn {
 
-constexpr int32_t kPssHashLen = 32;
+constexpr int32_t kPssHashLen = kSha256Len;  // hLen
 constexpr int32_t kPssSaltLen = 32;
 // hLen + sLen + 2: the shortest EM, from a 522-bit modulus.
 constexpr int32_t kPssMinEncodedLen = kPssHashLen + kPssSaltLen + 2;
