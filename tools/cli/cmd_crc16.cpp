@@ -58,20 +58,8 @@ int Run(int argc, char **argv, int first) {
     Args args(argc, argv, first, {{"init", true}});
     if (PrintedHelp(kCrc16, args)) return 0;
     const std::uint16_t init = ParseInit(args.Get("init", "0x0000"));
-    std::vector<std::string> files = args.operands();
-    if (files.empty()) files.push_back("-");
-
-    int status = 0;
-    for (const std::string &file : files) {
-        try {
-            std::printf("%04x  %s\n", CrcOfFile(file, init), file.c_str());
-        } catch (const ToolError &error) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "calvorn crc16: %s\n", error.what());
-            status = 1;
-        }
-    }
-    return status;
+    return ForEachFile(kCrc16, args,
+                       [&](const std::string &file) { std::printf("%04x  %s\n", CrcOfFile(file, init), file.c_str()); });
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 #include "calvorn.h"
 #include "cli/args.hpp"
 #include "cli/command.hpp"
+#include "cli/message_digest.hpp"
 #include "cli/sum_line.hpp"
 #include "cli/tool_error.hpp"
 #include "io/files.hpp"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace calvorn::tool {
 namespace {
@@ -21,32 +20,14 @@ int Run(int argc, char **argv, int first) {
     const bool sha1 = args.Has("sha1");
     if (sha1 == args.Has("sha256")) throw UsageError("give one of --sha1 and --sha256");
 
-    std::vector<std::string> files = args.operands();
-    if (files.empty()) files.push_back("-");
+    const std::int32_t hashId = sha1 ? SIG_HASH_SHA1 : SIG_HASH_SHA256;
     // Each export hashes one buffer in one call; its length type bounds the file.
-    const std::uint64_t limit = sha1 ? INT32_MAX : UINT32_MAX;
     const std::string reason = sha1 ? "HASH_1_Encrypt takes a signed 32-bit length"
                                     : "HASH_256_Encrypt takes an unsigned 32-bit length";
-
-    int status = 0;
-    for (const std::string &file : files) {
-        try {
-            Bytes data = ReadWholeFile(file, limit, reason);
-            std::uint8_t digest[32];
-            if (sha1) {
-                HASH_1_Encrypt(data.data(), static_cast<std::int32_t>(data.size()), digest);
-            } else {
-                HASH_256_Encrypt(data.data(), static_cast<std::uint32_t>(data.size()), digest);
-            }
-            PrintSumLine(Hex(digest, sha1 ? 20 : 32), file);
-        } catch (const ToolError &error) {
-            // Like sha256sum: report the file and go on with the others.
-            std::fflush(stdout);
-            std::fprintf(stderr, "calvorn digest: %s\n", error.what());
-            status = 1;
-        }
-    }
-    return status;
+    return ForEachFile(kDigest, args, [&](const std::string &file) {
+        const Bytes digest = MessageDigest(hashId, ReadWholeFile(file, DigestInputLimit(hashId), reason));
+        PrintSumLine(Hex(digest.data(), digest.size()), file);
+    });
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // and the function that runs it.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace calvorn::tool {
 
 struct Command {
@@ -21,5 +24,10 @@ extern const Command kRsaEncrypt, kRsaDecrypt, kRsaSign, kRsaVerify;
 // Prints a command's usage when --help was given; true if it did.
 class Args;
 bool PrintedHelp(const Command &command, const Args &args);
+
+// Runs `each` on every operand ('-' when there is none). A file that fails
+// is reported as "calvorn NAME: ..." and the others still run, as sha256sum
+// does. Returns the exit status: 1 if any file failed.
+int ForEachFile(const Command &command, const Args &args, const std::function<void(const std::string &)> &each);
 
 }  // namespace calvorn::tool

@@ -6,14 +6,29 @@
 
 #include <mbedtls/md.h>
 
+#include <cstdint>
+
 namespace calvorn::tool {
+
+std::size_t DigestLength(std::int32_t hashId) {
+    switch (hashId) {
+    case SIG_HASH_MD2:
+    case SIG_HASH_MD4:
+    case SIG_HASH_MD5: return 16;
+    case SIG_HASH_SHA1: return 20;
+    case SIG_HASH_SHA256: return 32;
+    default: return 0;
+    }
+}
+
+std::uint64_t DigestInputLimit(std::int32_t hashId) { return hashId == SIG_HASH_SHA1 ? INT32_MAX : UINT32_MAX; }
 
 Bytes MessageDigest(std::int32_t hashId, const Bytes &message) {
     Bytes digest(32);
     switch (hashId) {
     case SIG_HASH_SHA1:
         HASH_1_Encrypt(message.data(), static_cast<std::int32_t>(message.size()), digest.data());
-        digest.resize(20);
+        digest.resize(DigestLength(hashId));
         return digest;
     case SIG_HASH_SHA256:
         HASH_256_Encrypt(message.data(), static_cast<std::uint32_t>(message.size()), digest.data());
@@ -27,7 +42,7 @@ Bytes MessageDigest(std::int32_t hashId, const Bytes &message) {
         const mbedtls_md_info_t *info = mbedtls_md_info_from_type(type);
         if (!info) throw ToolError("this Mbed TLS build has no such digest");
         CheckMbed(mbedtls_md(info, message.data(), message.size(), digest.data()), "digest failed");
-        digest.resize(16);
+        digest.resize(DigestLength(hashId));
         return digest;
     }
     default:

@@ -18,6 +18,13 @@ const Named kPaddings[] = {{"pkcs1", PADDING_PKCS1_V15}, {"oaep", PADDING_OAEP},
 const Named kHashes[] = {{"raw", SIG_HASH_RAW}, {"md2", SIG_HASH_MD2},   {"md4", SIG_HASH_MD4},
                          {"md5", SIG_HASH_MD5}, {"sha1", SIG_HASH_SHA1}, {"sha256", SIG_HASH_SHA256}};
 
+const char *HashName(std::int32_t hashId) {
+    for (const Named &hash : kHashes) {
+        if (hash.value == hashId) return hash.name;
+    }
+    return "?";
+}
+
 }  // namespace
 
 void LoadKeyOption(const Args &args, KeyRecord &key) { ReadRecordFile(args.Require("key"), key); }
@@ -50,23 +57,6 @@ std::int32_t HashOption(const Args &args) {
     throw UsageError("--hash must be raw, md2, md4, md5, sha1 or sha256");
 }
 
-const char *HashName(std::int32_t hashId) {
-    for (const Named &hash : kHashes) {
-        if (hash.value == hashId) return hash.name;
-    }
-    return "?";
-}
-
-std::size_t DigestLength(std::int32_t hashId) {
-    switch (hashId) {
-    case SIG_HASH_MD2:
-    case SIG_HASH_MD4:
-    case SIG_HASH_MD5: return 16;
-    case SIG_HASH_SHA1: return 20;
-    case SIG_HASH_SHA256: return 32;
-    default: return 0;
-    }
-}
 
 Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashId, const KeyRecord &key) {
     // With raw, the file's bytes go into the block as they are, after at
@@ -86,9 +76,7 @@ Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashI
         }
         return digest;
     }
-    // SHA-1 goes through an export with a signed 32-bit length.
-    const std::uint64_t limit = hashId == SIG_HASH_SHA1 ? INT32_MAX : UINT32_MAX;
-    Bytes message = ReadWholeFile(in, limit, "the file is hashed in one call");
+    Bytes message = ReadWholeFile(in, DigestInputLimit(hashId), "the file is hashed in one call");
     return MessageDigest(hashId, message);
 }
 

@@ -23,10 +23,6 @@ std::int32_t PaddingOption(const Args &args, std::initializer_list<std::int32_t>
 
 // --hash raw|md2|md4|md5|sha1|sha256 (SIG_HASH_* values), sha256 by default.
 std::int32_t HashOption(const Args &args);
-const char *HashName(std::int32_t hashId);
-
-// Digest length for a hash identifier (0 for SIG_HASH_RAW).
-std::size_t DigestLength(std::int32_t hashId);
 
 // The bytes a signature covers: the digest of the file at `in`, or with
 // --digest (and always with raw) the file itself, checked against the

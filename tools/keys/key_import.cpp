@@ -47,7 +47,8 @@ int Parse(PkContext &pk, const Bytes &data, const Bytes *password) {
 void ImportPrivateKey(const std::string &path, const PasswordSource &source, KeyRecord &out) {
     Bytes data = ReadWholeFile(path, kMaxKeyFile, "not a key file");
     // Mbed TLS reads PEM as a NUL-terminated string whose length counts the NUL.
-    if (LooksLikePem(data)) data.push_back(0);
+    const bool pem = LooksLikePem(data);
+    if (pem) data.push_back(0);
 
     PkContext pk;
     Bytes password;
@@ -57,7 +58,7 @@ void ImportPrivateKey(const std::string &path, const PasswordSource &source, Key
         havePassword = true;
     }
     int ret = Parse(pk, data, havePassword ? &password : nullptr);
-    if (ret != 0 && !havePassword && !LooksLikePem(data) && LooksLikeEncryptedDer(data)) {
+    if (ret != 0 && !havePassword && !pem && LooksLikeEncryptedDer(data)) {
         ret = MBEDTLS_ERR_PK_PASSWORD_REQUIRED;
     }
     if (ret == MBEDTLS_ERR_PK_PASSWORD_REQUIRED && !havePassword) {

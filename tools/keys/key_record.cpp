@@ -69,14 +69,10 @@ void RecordFromRsa(mbedtls_rsa_context *rsa, KeyRecord &out) {
 }
 
 void DescribeRecord(KeyRecord &key) {
-    // A modulus with any byte set above the low 128 needs keyUnits 2.
-    key.keyUnits = 1;
-    for (std::size_t i = 128; i < sizeof key.record.n; ++i) {
-        if (key.record.n[i] != 0) key.keyUnits = 2;
-    }
     Mpi n;
     GetField(n, key.record.n, sizeof key.record.n);
     key.modulusBits = mbedtls_mpi_bitlen(n.get());
+    key.keyUnits = KeyUnitsForBits(key.modulusBits);
 }
 
 void PartsFromRecord(const KeyRecord &key, KeyParts &parts) {
