@@ -7,30 +7,7 @@
 #include "calvorn.h"
 #include "fuzz_support.hpp"
 
-#include <openssl/evp.h>
-
 using namespace calvorn::fuzz;
-
-namespace {
-
-Bytes PeerEcb(const Bytes &key, const Bytes &data, bool encrypt) {
-    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
-                               : key.size() == 24 ? EVP_aes_192_ecb()
-                                                  : EVP_aes_256_ecb();
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    Bytes out(data.size() + 16);
-    int len = 0, tail = 0;
-    const bool ok = ctx != nullptr && EVP_CipherInit_ex(ctx, cipher, nullptr, key.data(), nullptr, encrypt) == 1 &&
-                    EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-                    EVP_CipherUpdate(ctx, out.data(), &len, data.data(), static_cast<int>(data.size())) == 1 &&
-                    EVP_CipherFinal_ex(ctx, out.data() + len, &tail) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    Require(ok, "peer AES failed");
-    out.resize(static_cast<std::size_t>(len + tail));
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
@@ -66,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             continue;
         }
         const Bytes got = output.Contents(plain.size());
-        Require(got == PeerEcb(keyBytes, plain, direction == 0), "AES differs from the peer");
+        Require(got == calvorn::test::PeerAesEcb(direction == 0, keyBytes, plain), "AES differs from the peer");
         // And back again.
         Guarded back(plain.size());
         const int32_t r2 = direction == 0 ? AES_Decryption(output.data(), inputLen, back.data(), key.data(), keyLen)

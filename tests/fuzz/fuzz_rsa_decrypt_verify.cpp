@@ -22,7 +22,6 @@ using calvorn::test::TestKey;
 
 namespace {
 
-constexpr int32_t kUnwrittenLen = 0x5A5A5A5A;
 
 // The DigestInfo prefixes of RFC 8017 §9.2 note 1 (MD4: OID 1.2.840.113549.2.4).
 const Bytes kMdPrefix = calvorn::test::FromHex("3020300c06082a864886f70d020005000410");

@@ -12,7 +12,6 @@ using namespace calvorn::fuzz;
 
 namespace {
 
-constexpr int32_t kUnwrittenLen = 0x5A5A5A5A;
 
 RSA_KeyRecord MakeRecord(Input &in) {
     RSA_KeyRecord record;

@@ -14,7 +14,6 @@ using calvorn::test::TestKey;
 
 namespace {
 
-constexpr int32_t kUnwrittenLen = 0x5A5A5A5A;
 
 Bytes Sign(const TestKey &key, int32_t keySelector, const Bytes &input, int32_t padding, int32_t hashId) {
     const auto k = static_cast<std::size_t>(key.modulusLen);

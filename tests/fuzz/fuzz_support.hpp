@@ -4,6 +4,7 @@
 
 #include "bytes.hpp"
 #include "openssl_peer.hpp"
+#include "rsa_calls.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,7 @@
 namespace calvorn::fuzz {
 
 using test::Bytes;
+using test::kUnwrittenLen;  // what a length holds until a call writes it
 
 // Consumes the fuzzer's input front to back; past the end every value is 0.
 class Input {

@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 namespace calvorn::test {
@@ -40,10 +39,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
 
 constexpr unsigned kRandSeed = 20240501u;  // fixes the padding octets of every run
 
-struct Outcome {
-    int32_t result = 0;
-    int32_t outputLen = kUnwrittenLen;
-    Bytes output = Bytes(kOutputRoom, kUnwritten);
+struct Outcome : RsaCall {
     alloc::Tally tally;
     bool threw = false;
 };
@@ -72,7 +68,7 @@ protected:
         const RSA_KeyRecord &record = key_.record;
         const int32_t units = key_.keyUnits;
         WorkingKeyPtr workingKey;
-        if (GetParam().path == Path::PublicOp || GetParam().path == Path::PrivateOp) {
+        if (IsKeyOperation()) {
             workingKey = RSA_BuildWorkingKey(record, units, PADDING_PKCS1_V15);  // not armed
         }
         alloc::FailNth(k);
@@ -188,7 +184,7 @@ protected:
             EXPECT_TRUE(PeerVerify(key_, EVP_sha256(), digest_, written, true));
             break;
         case Path::V15Verify:
-            EXPECT_TRUE(std::all_of(out.output.begin(), out.output.end(), [](uint8_t b) { return b == kUnwritten; }));
+            EXPECT_TRUE(out.OutputUntouched());
             break;
         case Path::PublicOp:
             EXPECT_EQ(written, PeerRawPublic(key_, block_));
@@ -249,9 +245,7 @@ TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
             EXPECT_EQ(out.outputLen, kUnwrittenLen);
         }
         if (OutputKeptOnFailure()) {
-            EXPECT_TRUE(std::all_of(out.output.begin(), out.output.end(),
-                                    [](uint8_t b) { return b == kUnwritten; }))
-                << "output written by a failed call";
+            EXPECT_TRUE(out.OutputUntouched()) << "output written by a failed call";
         }
     }
     EXPECT_EQ(points, allocations);

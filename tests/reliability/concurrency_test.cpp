@@ -7,6 +7,7 @@
 // verify under the peer).
 #include "openssl_peer.hpp"
 #include "rsa_calls.hpp"
+#include "start_line.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -206,12 +206,11 @@ TEST_F(ConcurrentCalls, EveryExportFromManyThreadsGivesTheSerialOutcome) {
         Outcome outcome;
     };
     std::vector<std::vector<Record>> records(kThreads);
-    std::atomic<int> waiting{kThreads};
+    StartLine start(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            waiting.fetch_sub(1);
-            while (waiting.load() > 0) std::this_thread::yield();  // all start together
+            start.ArriveAndWait();  // all start together
             auto &mine = records[static_cast<std::size_t>(t)];
             const std::size_t count = ops_.size();
             for (int round = 0; round < kRounds; ++round) {

@@ -60,13 +60,6 @@ Unmasked UnmaskOaep(const Bytes &block) {
     return {block[0], seed, Xor(maskedDb, PeerMgf1Sha256(seed, maskedDb.size()))};
 }
 
-Bytes RandDraws(unsigned seed, std::size_t count) {
-    std::srand(seed);
-    Bytes draws(count);
-    for (auto &octet : draws) octet = static_cast<uint8_t>(std::rand() & 0xFF);
-    return draws;
-}
-
 class OaepEncryption : public ::testing::TestWithParam<int> {
 protected:
     const TestKey &key_ = SharedKey(GetParam());

@@ -28,11 +28,6 @@ Bytes TypeOneBlock(int32_t modulusLen, const Bytes &payload) {
     return block;
 }
 
-Bytes Concat(Bytes a, const Bytes &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 class Pkcs1V15Signature : public ::testing::TestWithParam<int> {
 protected:
     const TestKey &key_ = SharedKey(GetParam());

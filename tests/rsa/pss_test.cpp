@@ -16,18 +16,6 @@ namespace {
 
 constexpr std::size_t kHashLen = 32;
 
-Bytes RandDraws(unsigned seed, std::size_t count) {
-    std::srand(seed);
-    Bytes draws(count);
-    for (auto &octet : draws) octet = static_cast<uint8_t>(std::rand() & 0xFF);
-    return draws;
-}
-
-Bytes Concat(Bytes a, const Bytes &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Takes EM (emBits = modBits - 1) apart as RFC 8017 §9.1.2 does and checks
 // every piece: cleared top bits, 0xBC, DB = zeros || 01 || salt, and
 // H = SHA-256(eight zeros || mHash || salt).

@@ -1,6 +1,7 @@
 #include "bytes.hpp"
 
 #include <cctype>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
@@ -41,6 +42,13 @@ Bytes PatternBytes(std::size_t size, uint32_t seed) {
     Bytes out(size);
     for (auto &b : out) b = static_cast<uint8_t>(engine());
     return out;
+}
+
+Bytes RandDraws(unsigned seed, std::size_t count) {
+    std::srand(seed);
+    Bytes draws(count);
+    for (auto &octet : draws) octet = static_cast<uint8_t>(std::rand() & 0xFF);
+    return draws;
 }
 
 }  // namespace calvorn::test

@@ -16,4 +16,14 @@ inline std::string ToHex(const Bytes &bytes) { return ToHex(bytes.data(), bytes.
 // Deterministic pseudo-random bytes for test inputs (not the library's rand()).
 Bytes PatternBytes(std::size_t size, uint32_t seed);
 
+// What the library draws as its random octets after srand(seed): the low 8
+// bits of the first `count` rand() calls (rand() is left that far along).
+Bytes RandDraws(unsigned seed, std::size_t count);
+
+inline Bytes Concat(Bytes a, const Bytes &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+inline Bytes Ascii(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
 }  // namespace calvorn::test

@@ -5,6 +5,7 @@
 #include <openssl/rsa.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -210,12 +211,30 @@ Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen) {
     return mask;
 }
 
-Bytes PeerDigest(const EVP_MD *md, const Bytes &data) {
+Bytes PeerDigest(const EVP_MD *md, const uint8_t *data, std::size_t size) {
     Bytes digest(static_cast<std::size_t>(EVP_MD_get_size(md)));
     unsigned int len = 0;
-    if (EVP_Digest(data.data(), data.size(), digest.data(), &len, md, nullptr) != 1) Fail("digest");
+    if (EVP_Digest(data, size, digest.data(), &len, md, nullptr) != 1) Fail("digest");
     digest.resize(len);
     return digest;
+}
+
+Bytes PeerAesEcb(bool encrypt, const Bytes &key, const Bytes &input) {
+    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
+                               : key.size() == 24 ? EVP_aes_192_ecb()
+                                                  : EVP_aes_256_ecb();
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                         EVP_CIPHER_CTX_free);
+    Bytes output(input.size() + 16);
+    int len = 0, finalLen = 0;
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
+        EVP_CipherUpdate(ctx.get(), output.data(), &len, input.data(), static_cast<int>(input.size())) != 1 ||
+        EVP_CipherFinal_ex(ctx.get(), output.data() + len, &finalLen) != 1) {
+        Fail("AES-ECB");
+    }
+    output.resize(static_cast<std::size_t>(len + finalLen));
+    return output;
 }
 
 }  // namespace calvorn::test

@@ -77,6 +77,10 @@ bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const
 // OpenSSL's MGF1 over SHA-256 (PKCS1_MGF1): maskLen octets from seed.
 Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen);
 // A one-shot digest (EVP_Digest), e.g. EVP_sha256().
-Bytes PeerDigest(const EVP_MD *md, const Bytes &data);
+Bytes PeerDigest(const EVP_MD *md, const uint8_t *data, std::size_t size);
+inline Bytes PeerDigest(const EVP_MD *md, const Bytes &data) { return PeerDigest(md, data.data(), data.size()); }
+
+// AES-ECB with padding off; the key length (16, 24 or 32) picks the cipher.
+Bytes PeerAesEcb(bool encrypt, const Bytes &key, const Bytes &input);
 
 }  // namespace calvorn::test

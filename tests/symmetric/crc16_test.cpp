@@ -29,8 +29,6 @@ uint16_t Crc(uint16_t init, const Bytes &data) {
     return out;
 }
 
-Bytes Ascii(const std::string &s) { return Bytes(s.begin(), s.end()); }
-
 TEST(Crc16, CheckValues) {
     struct Row {
         Bytes input;

@@ -27,7 +27,6 @@ Bytes Sha256(const Bytes &m) {
     EXPECT_EQ(HASH_256_Encrypt(m.data(), static_cast<uint32_t>(m.size()), out.data()), 0);
     return out;
 }
-Bytes Ascii(const std::string &s) { return Bytes(s.begin(), s.end()); }
 
 // The FIPS 180-4 examples NIST publishes: the one-block and the two-block
 // (448-bit) message, and the empty message.
