@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace calvorn::bench {
 namespace {
@@ -63,20 +64,10 @@ std::string FormatRatio(double ratio) {
     return text;
 }
 
-std::vector<std::pair<int, RowSource>> &RowSources() {
-    static std::vector<std::pair<int, RowSource>> sources;
-    return sources;
-}
-
 }  // namespace
 
-RowRegistrar::RowRegistrar(int order, RowSource source) { RowSources().emplace_back(order, source); }
-
-void AddRegisteredRows(Suite &suite) {
-    auto sources = RowSources();
-    std::stable_sort(sources.begin(), sources.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[order, source] : sources) source(suite);
+void Require(bool condition, const std::string &what) {
+    if (!condition) throw std::runtime_error("benchmark self-check failed: " + what);
 }
 
 Result Measure(const Row &row, const Options &options) {

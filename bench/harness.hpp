@@ -59,14 +59,12 @@ struct Suite {
     std::vector<Row> rows;
 };
 
-// Each rows file registers a source at start-up; main runs the sources in
-// ascending order, so the tables print in a fixed order whatever the link
-// order was.
-using RowSource = void (*)(Suite &suite);
-struct RowRegistrar {
-    RowRegistrar(int order, RowSource source);
-};
-void AddRegisteredRows(Suite &suite);
+// The rows and tables of each rows file; main adds them in this order.
+void AddRsaRows(Suite &suite);
+void AddSymmetricRows(Suite &suite);
+
+// Stops the run when a contender's result disagrees with the others'.
+void Require(bool condition, const std::string &what);
 
 Result Measure(const Row &row, const Options &options);
 

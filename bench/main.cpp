@@ -73,7 +73,8 @@ int main(int argc, char **argv) {
     try {
         PinToCurrentCpu();
         Suite suite;
-        AddRegisteredRows(suite);
+        AddRsaRows(suite);
+        AddSymmetricRows(suite);
 
         std::vector<Row> rows;
         for (auto &row : suite.rows) {

@@ -39,10 +39,6 @@ constexpr std::size_t kSaltLen = 32;
 constexpr uint8_t kSha256DigestInfo[] = {0x30, 0x31, 0x30, 0x0d, 0x06, 0x09, 0x60, 0x86, 0x48, 0x01,
                                          0x65, 0x03, 0x04, 0x02, 0x01, 0x05, 0x00, 0x04, 0x20};
 
-void Require(bool condition, const std::string &what) {
-    if (!condition) throw std::runtime_error("benchmark self-check failed: " + what);
-}
-
 struct CtxFree {
     void operator()(EVP_PKEY_CTX *ctx) const { EVP_PKEY_CTX_free(ctx); }
 };
@@ -393,6 +389,8 @@ void AddRows(Suite &suite, int bits) {
         [f](RsaContext &) { f->FloorPssSign(f->out.data()); }, [f] { f->PeerSign(f->peerPssSign.get()); }, false);
 }
 
+}  // namespace
+
 void AddRsaRows(Suite &suite) {
     suite.tables.push_back({"RSA", "Mbed TLS", "OpenSSL",
                             "Private-key rows: the Mbed TLS floor is CRT without blinding plus its check against e "
@@ -405,7 +403,4 @@ void AddRsaRows(Suite &suite) {
     for (int bits : {1024, 2048}) AddRows(suite, bits);
 }
 
-const RowRegistrar registrar(10, AddRsaRows);
-
-}  // namespace
 }  // namespace calvorn::bench

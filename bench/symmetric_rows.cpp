@@ -24,10 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Require(bool condition, const std::string &what) {
-    if (!condition) throw std::runtime_error("benchmark self-check failed: " + what);
-}
-
 Bytes Pattern(std::size_t size, uint32_t seed) {
     Bytes bytes(size);
     uint32_t x = seed * 2654435761u + 1;
@@ -239,13 +235,12 @@ void AddCrcRows(Suite &suite) {
     }
 }
 
+}  // namespace
+
 void AddSymmetricRows(Suite &suite) {
     AddAesRows(suite);
     AddShaRows(suite);
     AddCrcRows(suite);
 }
 
-const RowRegistrar registrar(20, AddSymmetricRows);
-
-}  // namespace
 }  // namespace calvorn::bench
