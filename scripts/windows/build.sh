@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/common.sh
 
-need_packages mingw-w64 cmake make dpkg-dev python3 libmbedtls-dev
+need_packages "${CALVORN_WINDOWS_PACKAGES[@]}"
 [ $# -gt 0 ] || set -- x86_64 i686
 for arch in "$@"; do
     scripts/windows/fetch-mbedtls.sh "$arch"

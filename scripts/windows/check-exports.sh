@@ -11,15 +11,9 @@ cd "$(dirname "$0")/../.."
 arch=${1:?usage: check-exports.sh x86_64|i686 [DLL]}
 dll=${2:-build-windows/$arch/src/calvorn.dll}
 objdump=$arch-w64-mingw32-objdump
-expected="1 AES_Decryption
-2 AES_Encryption
-3 CRC16
-4 HASH_1_Encrypt
-5 HASH_256_Encrypt
-6 RSA_Decryption
-7 RSA_Encryption
-8 RSA_Sign
-9 RSA_Verfiy"
+# The export names, numbered from 1 in alphabetical order.
+expected=$(LC_ALL=C sort tests/frame/exports.txt | grep -n . | tr : ' ')
+count=$(wc -l <<<"$expected")
 system_dlls='^(KERNEL32|msvcrt|ADVAPI32|bcrypt)\.dll$'
 
 headers=$("$objdump" -p "$dll")
@@ -34,8 +28,8 @@ actual=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *\([0-9]*\)\] \
 [ "$actual" = "$expected" ] || fail "export names and numbers:"$'\n'"$actual"
 
 addresses=$(sed -n '/^Export Address Table --/,/^$/s/^\s*\[ *[0-9]*\] +base\[ *[0-9]*\] \([0-9a-f]*\) Export RVA$/\1/p' <<<"$headers")
-[ "$(sort -u <<<"$addresses" | wc -l)" -eq 9 ] && [ "$(wc -l <<<"$addresses")" -eq 9 ] ||
-    fail "expected nine export addresses, one per function:"$'\n'"$addresses"
+[ "$(sort -u <<<"$addresses" | wc -l)" -eq "$count" ] && [ "$(wc -l <<<"$addresses")" -eq "$count" ] ||
+    fail "expected $count export addresses, one per function:"$'\n'"$addresses"
 
 imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
 while read -r import; do

@@ -11,6 +11,7 @@ cd "$(dirname "$0")/../.."
 
 arch=${1:?usage: fetch-mbedtls.sh x86_64|i686}
 case "$arch" in x86_64|i686) ;; *) echo "unknown arch: $arch" >&2; exit 2 ;; esac
+need_packages "${CALVORN_WINDOWS_PACKAGES[@]}"  # libmbedtls-dev names the version to build
 
 deps=$PWD/build-windows/_deps
 prefix=$deps/mbedtls-$arch
@@ -78,7 +79,6 @@ debian_config() {
         done
 }
 
-need_packages dpkg-dev mingw-w64 cmake make python3
 unpack_source
 
 build=$deps/mbedtls-build-$arch

@@ -28,15 +28,18 @@ for arch in "$@"; do
     *) echo "unknown arch: $arch" >&2; exit 2 ;;
     esac
 done
-need_packages "${CALVORN_BASE_PACKAGES[@]}" mingw-w64 dpkg-dev python3 "${wine_packages[@]}"
+need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_WINDOWS_PACKAGES[@]}" "${wine_packages[@]}"
 scripts/windows/build.sh "$@"
 
-# The expected signatures come from the Linux library built from this tree.
-linux=build-windows-linux
-build_tree "$linux" -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_EXAMPLES=OFF >/dev/null
+# The expected signatures come from the Linux library built from this tree,
+# in the shared build/ tree (only the library itself is built here).
+expected=build-windows/expected
+mkdir -p "$expected"
+cmake -S . -B build >/dev/null
+cmake --build build --parallel "$(calvorn_jobs)" --target calvorn >/dev/null
 gcc -std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows tests/windows/expected_signatures.c \
-    -L"$linux/src" -lcalvorn -Wl,-rpath,"$PWD/$linux/src" -o "$linux/expected_signatures"
-"$linux/expected_signatures" >"$linux/expected_signatures.h"
+    -Lbuild/src -lcalvorn -Wl,-rpath,"$PWD/build/src" -o "$expected/expected_signatures"
+"$expected/expected_signatures" >"$expected/expected_signatures.h"
 
 export WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml="
 status=0
@@ -50,7 +53,7 @@ for arch in "$@"; do
     flags=(-std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -static)
     mkdir -p "$out"
     cp "build-windows/$arch/src/calvorn.dll" "$out/"
-    "$cc" "${flags[@]}" -I"$linux" -I"$deps/include" tests/windows/dll_host_test.c \
+    "$cc" "${flags[@]}" -I"$expected" -I"$deps/include" tests/windows/dll_host_test.c \
         "$deps/lib/libmbedcrypto.a" -o "$out/dll_host_test.exe"
     "$cc" "${flags[@]}" tests/windows/import_link_test.c \
         "build-windows/$arch/src/libcalvorn.dll.a" -o "$out/import_link_test.exe"
