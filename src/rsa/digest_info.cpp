@@ -24,18 +24,16 @@ const DigestInfoForm kForms[] = {
     {kSha256DigestInfo, sizeof kSha256DigestInfo, 32, 0},         // SIG_HASH_SHA256
 };
 
+static_assert(sizeof kMdFamilyDigestInfo + 16 == kMdDigestInfoLen &&
+                  sizeof kSha1DigestInfo + 20 == kSha1DigestInfoLen &&
+                  sizeof kSha256DigestInfo + 32 == kSha256DigestInfoLen,
+              "block_limits.hpp gives the lengths of these forms");
+
 }  // namespace
 
 const DigestInfoForm *FindDigestInfoForm(int32_t hashId) noexcept {
     if (hashId < SIG_HASH_MD2 || hashId > SIG_HASH_SHA256) return nullptr;
     return &kForms[hashId - SIG_HASH_MD2];
-}
-
-bool IsDigestInfoLength(std::size_t length) noexcept {
-    for (const DigestInfoForm &form : kForms) {
-        if (form.Length() == length) return true;
-    }
-    return false;
 }
 
 void WriteDigestInfo(const DigestInfoForm &form, const uint8_t *digest, uint8_t *out) noexcept {

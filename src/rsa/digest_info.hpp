@@ -2,6 +2,8 @@
 // (RFC 8017 §9.2, note 1), one form per hash identifier.
 #pragma once
 
+#include "rsa/block_limits.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -27,10 +29,6 @@ struct DigestInfoForm {
 // The form of SIG_HASH_MD2 to SIG_HASH_SHA256; nullptr for SIG_HASH_RAW and
 // every value outside 0 to 5.
 const DigestInfoForm *FindDigestInfoForm(int32_t hashId) noexcept;
-
-// 34, 35 and 51: a payload of such a length is judged as a DigestInfo only,
-// never as raw bytes.
-bool IsDigestInfoLength(std::size_t length) noexcept;
 
 // out receives the prefix (byte 13 filled in for the MD family) followed by
 // the first digestLen octets of digest: form.Length() octets.

@@ -1,6 +1,6 @@
 #include "rsa/key_operations.hpp"
 
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
 
 #include <cstddef>
 
@@ -54,6 +54,13 @@ int RSA_PrivateOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock
     CALVORN_CHECK(ExpMod(check, m, key.e, key.n, key.rrN));
     if (mbedtls_mpi_cmp_mpi(check.get(), c.get()) != 0) return kFailure;
     return WriteBlock(m, key, outBlock);
+}
+
+int RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
+                                  RSA_WorkBlock &block) noexcept {
+    constexpr int32_t kMinWorkBlockLen = 16;
+    if (key.modulusLen < kMinWorkBlockLen || key.modulusLen > kMaxWorkBlockLen) return kFailure;
+    return RSA_KeyOperation(key, keySelector, input, block.octets);
 }
 
 }  // namespace calvorn

@@ -7,6 +7,8 @@
 
 #include "rsa/working_key.hpp"
 
+#include <mbedtls/platform_util.h>
+
 #include <cstdint>
 
 namespace calvorn {
@@ -26,5 +28,23 @@ inline int RSA_KeyOperation(RSA_WorkingKey &key, int32_t keySelector, const uint
     return keySelector == KEY_PUBLIC ? RSA_PublicOp(key, inBlock, outBlock)
                                      : RSA_PrivateOp(key, inBlock, outBlock);
 }
+
+// A block of the call's own that a key operation writes its result into, so
+// that the decoding steps read the result where the caller cannot see it and
+// input and output may overlap. Wiped when the scope ends.
+constexpr int32_t kMaxWorkBlockLen = 512;
+struct RSA_WorkBlock {
+    uint8_t octets[kMaxWorkBlockLen];
+    RSA_WorkBlock() noexcept = default;
+    ~RSA_WorkBlock() { mbedtls_platform_zeroize(octets, sizeof octets); }
+    RSA_WorkBlock(const RSA_WorkBlock &) = delete;
+    RSA_WorkBlock &operator=(const RSA_WorkBlock &) = delete;
+};
+
+// The step that v1.5 decryption, v1.5 verification and OAEP decryption share:
+// the key operation on the caller's modulusLen-octet input, into block.
+// Refuses a modulus length outside 16 to 512 octets.
+int RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
+                                  RSA_WorkBlock &block) noexcept;
 
 }  // namespace calvorn

@@ -1,6 +1,6 @@
 #include "rsa/mgf1_sha256.hpp"
 
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
 #include "frame/work_buffer.hpp"
 #include "rsa/sha256_digest.hpp"
 

@@ -12,7 +12,7 @@ namespace calvorn {
 
 constexpr int32_t kOaepHashLen = kSha256Len;  // hLen
 // 2 * hLen + 2: the smallest block, which holds only the empty message.
-constexpr int32_t kOaepMinBlockLen = 2 * kOaepHashLen + 2;
+constexpr int32_t kOaepMinBlockLen = kOaepOverhead;
 
 // Lays the encoding of messageLen octets into block (modulusLen octets); the
 // seed is 32 consecutive random octets, block[1] first. Returns 1, or 0 when

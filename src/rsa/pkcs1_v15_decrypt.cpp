@@ -1,5 +1,4 @@
-#include "frame/failure.hpp"
-#include "frame/work_buffer.hpp"
+#include "frame/status.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/pkcs1_v15.hpp"
 
@@ -10,11 +9,9 @@ namespace calvorn {
 int PKCS1_V15_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
                       uint8_t *output, int32_t *outputLen) noexcept {
     const int32_t modulusLen = key.modulusLen;
-    if (!FitsWorkBlock(modulusLen)) return kFailure;
-
-    uint8_t block[kMaxWorkBlockLen];
-    WipeOnExit wipe(block, sizeof block);
-    CALVORN_CHECK(RSA_KeyOperation(key, keySelector, input, block));
+    RSA_WorkBlock work;
+    CALVORN_CHECK(RSA_KeyOperationIntoWorkBlock(key, keySelector, input, work));
+    const uint8_t *const block = work.octets;
 
     if (block[0] != 0x00 || block[1] != 0x02) return kFailure;
     const auto *end = block + modulusLen;

@@ -1,4 +1,5 @@
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
+#include "rsa/block_limits.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/pkcs1_v15.hpp"
 #include "rsa/random_octets.hpp"
@@ -11,7 +12,7 @@ int PKCS1_V15_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *i
                       int32_t inputLen, uint8_t *output) noexcept {
     const int32_t modulusLen = key.modulusLen;
     // modulusLen is at most 256 here, so the subtraction cannot overflow.
-    if (inputLen < 0 || inputLen > modulusLen - 11) return kFailure;
+    if (inputLen < 0 || inputLen > modulusLen - kPkcs1V15EncryptionOverhead) return kFailure;
 
     const int32_t separator = modulusLen - inputLen - 1;
     output[0] = 0x00;

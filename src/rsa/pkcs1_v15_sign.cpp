@@ -1,4 +1,4 @@
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
 #include "rsa/digest_info.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/pkcs1_v15.hpp"

@@ -1,5 +1,4 @@
-#include "frame/failure.hpp"
-#include "frame/work_buffer.hpp"
+#include "frame/status.hpp"
 #include "rsa/digest_info.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/pkcs1_v15.hpp"
@@ -11,11 +10,9 @@ namespace calvorn {
 int PKCS1_V15_Verify(RSA_WorkingKey &key, int32_t keySelector, int32_t hashId, const uint8_t *input,
                      int32_t inputLen, const uint8_t *signature) noexcept {
     const int32_t modulusLen = key.modulusLen;
-    if (!FitsWorkBlock(modulusLen)) return kFailure;
-
-    uint8_t block[kMaxWorkBlockLen];
-    WipeOnExit wipe(block, sizeof block);
-    CALVORN_CHECK(RSA_KeyOperation(key, keySelector, signature, block));
+    RSA_WorkBlock work;
+    CALVORN_CHECK(RSA_KeyOperationIntoWorkBlock(key, keySelector, signature, work));
+    const uint8_t *const block = work.octets;
 
     if (block[0] != 0x00 || block[1] != 0x01) return kFailure;
     // Any number of 0xFF octets, none included, up to the first 0x00.

@@ -1,4 +1,4 @@
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
 #include "frame/work_buffer.hpp"
 #include "rsa/mgf1_sha256.hpp"
 #include "rsa/pss.hpp"

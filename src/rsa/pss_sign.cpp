@@ -1,4 +1,4 @@
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/pss.hpp"
 

@@ -1,10 +1,10 @@
 // RSA_Encryption and RSA_Decryption: one block under the caller's key record,
 // PKCS#1 v1.5 or OAEP padding, either key in either direction.
 #include "calvorn.h"
-#include "frame/failure.hpp"
-#include "rsa/call_frame.hpp"
+#include "frame/status.hpp"
 #include "rsa/oaep.hpp"
 #include "rsa/pkcs1_v15.hpp"
+#include "rsa/rsa_call.hpp"
 
 using namespace calvorn;
 
@@ -15,18 +15,15 @@ extern "C" int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySel
     if (output == nullptr || outputLen == nullptr || (input == nullptr && inputLen > 0)) {
         return kFailure;
     }
-    return RSA_RunCallFrame(key, keyUnits, padding, [&](RSA_WorkingKey &workingKey) {
-        switch (padding) {
-        case PADDING_PKCS1_V15:
-            RaiseIfFailed(PKCS1_V15_Encrypt(workingKey, keySelector, input, inputLen, output));
-            break;
-        case PADDING_OAEP:
-            RaiseIfFailed(OAEP_Encrypt(workingKey, keySelector, input, inputLen, output));
-            break;
-        default:  // PADDING_PSS and unknown selectors
-            RaiseFailure();
+    return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
+        int status = kFailure;  // PADDING_PSS and unknown selectors
+        if (padding == PADDING_PKCS1_V15) {
+            status = PKCS1_V15_Encrypt(workingKey, keySelector, input, inputLen, output);
+        } else if (padding == PADDING_OAEP) {
+            status = OAEP_Encrypt(workingKey, keySelector, input, inputLen, output);
         }
-        *outputLen = workingKey.modulusLen;
+        if (status == 0) *outputLen = workingKey.modulusLen;
+        return status;
     });
 }
 
@@ -35,16 +32,11 @@ extern "C" int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySel
                                                uint8_t *output, int32_t *outputLen,
                                                int32_t keyUnits, int32_t padding) {
     if (input == nullptr || output == nullptr || outputLen == nullptr) return kFailure;
-    return RSA_RunCallFrame(key, keyUnits, padding, [&](RSA_WorkingKey &workingKey) {
-        switch (padding) {
-        case PADDING_PKCS1_V15:
-            RaiseIfFailed(PKCS1_V15_Decrypt(workingKey, keySelector, input, output, outputLen));
-            break;
-        case PADDING_OAEP:
-            RaiseIfFailed(OAEP_Decrypt(workingKey, keySelector, input, output, outputLen));
-            break;
-        default:
-            RaiseFailure();
+    return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
+        if (padding == PADDING_PKCS1_V15) {
+            return PKCS1_V15_Decrypt(workingKey, keySelector, input, output, outputLen);
         }
+        if (padding == PADDING_OAEP) return OAEP_Decrypt(workingKey, keySelector, input, output, outputLen);
+        return kFailure;
     });
 }

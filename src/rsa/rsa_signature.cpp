@@ -3,10 +3,10 @@
 // v1.5 only for verification. The export name RSA_Verfiy is the published
 // one, spelling included.
 #include "calvorn.h"
-#include "frame/failure.hpp"
-#include "rsa/call_frame.hpp"
+#include "frame/status.hpp"
 #include "rsa/pkcs1_v15.hpp"
 #include "rsa/pss.hpp"
+#include "rsa/rsa_call.hpp"
 
 using namespace calvorn;
 
@@ -25,18 +25,15 @@ extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector,
     if (InputMissing(input, padding, hashId, inputLen) || output == nullptr || outputLen == nullptr) {
         return kFailure;
     }
-    return RSA_RunCallFrame(key, keyUnits, padding, [&](RSA_WorkingKey &workingKey) {
-        switch (padding) {
-        case PADDING_PKCS1_V15:
-            RaiseIfFailed(PKCS1_V15_Sign(workingKey, keySelector, hashId, input, inputLen, output));
-            break;
-        case PADDING_PSS:  // inputLen and hashId play no part: input is the SHA-256 digest
-            RaiseIfFailed(PSS_Sign(workingKey, keySelector, input, output));
-            break;
-        default:  // PADDING_OAEP and unknown selectors
-            RaiseFailure();
+    return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
+        int status = kFailure;  // PADDING_OAEP and unknown selectors
+        if (padding == PADDING_PKCS1_V15) {
+            status = PKCS1_V15_Sign(workingKey, keySelector, hashId, input, inputLen, output);
+        } else if (padding == PADDING_PSS) {  // inputLen and hashId play no part: input is the SHA-256 digest
+            status = PSS_Sign(workingKey, keySelector, input, output);
         }
-        *outputLen = workingKey.modulusLen;
+        if (status == 0) *outputLen = workingKey.modulusLen;
+        return status;
     });
 }
 
@@ -44,10 +41,10 @@ extern "C" int32_t CALVORN_CALL RSA_Verfiy(RSA_KeyRecord key, int32_t keySelecto
                                            int32_t inputLen, const uint8_t *signature, int32_t keyUnits,
                                            int32_t padding, int32_t hashId) {
     if (InputMissing(input, padding, hashId, inputLen) || signature == nullptr) return kFailure;
-    return RSA_RunCallFrame(key, keyUnits, padding, [&](RSA_WorkingKey &workingKey) {
+    return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
         // PSS signatures are checked by the receiving side: there is no PSS
         // verification here.
-        if (padding != PADDING_PKCS1_V15) RaiseFailure();
-        RaiseIfFailed(PKCS1_V15_Verify(workingKey, keySelector, hashId, input, inputLen, signature));
+        if (padding != PADDING_PKCS1_V15) return kFailure;
+        return PKCS1_V15_Verify(workingKey, keySelector, hashId, input, inputLen, signature);
     });
 }

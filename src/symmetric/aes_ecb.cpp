@@ -1,11 +1,10 @@
 // AES_Encryption and AES_Decryption: AES-128/192/256 in ECB mode over whole
 // 16-byte blocks, one Mbed TLS context and one private block buffer per call.
 #include "calvorn.h"
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
+#include "frame/mbed_handle.hpp"
 #include "frame/work_buffer.hpp"
 #include "symmetric/aes_tables_once.hpp"
-
-#include <mbedtls/aes.h>
 
 #include <cstddef>
 #include <cstring>
@@ -16,21 +15,6 @@ namespace {
 
 constexpr int32_t kBlockSize = 16;
 
-// The call's cipher context: initialised empty on construction, released on
-// every path (mbedtls_aes_free wipes the round keys).
-class AesContext {
-public:
-    AesContext() noexcept { mbedtls_aes_init(&context_); }
-    ~AesContext() { mbedtls_aes_free(&context_); }
-    AesContext(const AesContext &) = delete;
-    AesContext &operator=(const AesContext &) = delete;
-
-    mbedtls_aes_context *get() noexcept { return &context_; }
-
-private:
-    mbedtls_aes_context context_;
-};
-
 enum class Direction { kEncrypt, kDecrypt };
 
 // Checks, key set-up, early return, blocks: in this order, so that a bad
@@ -38,7 +22,8 @@ enum class Direction { kEncrypt, kDecrypt };
 // key schedule and the block operation.
 int32_t AES_TransformBlocks(Direction direction, const uint8_t *input, int32_t inputLen,
                             uint8_t *output, const uint8_t *key, int32_t keyLen) noexcept {
-    // 1. The call's context.
+    // 1. The call's context, released on every path (mbedtls_aes_free wipes
+    // the round keys).
     AesContext context;
 
     // 2. Pointers and whole blocks (negative multiples of 16 pass).

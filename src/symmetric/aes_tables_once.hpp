@@ -4,7 +4,7 @@
 // S-boxes and round tables inside the first key set-up, behind a plain flag
 // that no lock or atomic guards: two first calls on two threads race on the
 // tables. Mbed TLS offers no once mechanism of its own, so the library runs
-// the first set-up itself, exactly once, under the C++ runtime's guard.
+// the first set-up itself, exactly once, through the platform's once primitive.
 #pragma once
 
 namespace calvorn {

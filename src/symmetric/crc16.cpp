@@ -10,7 +10,8 @@
 // reduced 64 bytes at a time to a 128-bit value congruent to it modulo the
 // polynomial, and the sliced path finishes over that value and the tail.
 #include "calvorn.h"
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
+#include "frame/run_once.hpp"
 #include "symmetric/crc16_paths.hpp"
 #include "symmetric/crc16_table.hpp"
 
@@ -145,6 +146,9 @@ bool ProcessorHasCarryless() noexcept {
     return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
 }
 
+OnceFlag carrylessOnce = CALVORN_ONCE_INIT;
+bool carrylessAvailable = false;  // written once, under carrylessOnce
+
 #endif
 
 }  // namespace
@@ -156,8 +160,8 @@ uint16_t CRC16_Sliced(uint16_t crc, const uint8_t *input, std::size_t length) no
 bool CRC16_HasCarryless() noexcept {
 #if defined(CALVORN_CRC16_CARRYLESS)
     // Asked once per process, on first use (a virtual machine traps CPUID).
-    static const bool available = ProcessorHasCarryless();
-    return available;
+    RunOnce(carrylessOnce, [] { carrylessAvailable = ProcessorHasCarryless(); });
+    return carrylessAvailable;
 #else
     return false;
 #endif

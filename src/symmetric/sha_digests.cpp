@@ -2,7 +2,7 @@
 // through Mbed TLS. No heap; the digest context lives and is wiped inside the
 // one-shot call.
 #include "calvorn.h"
-#include "frame/failure.hpp"
+#include "frame/status.hpp"
 #include "frame/mbedtls_compat.hpp"
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 // a success with a wrong block.
 #include "alloc_failure.hpp"
 #include "openssl_peer.hpp"
+#include "built_key.hpp"
 #include "rsa_calls.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/working_key.hpp"
@@ -69,7 +70,7 @@ protected:
         const int32_t units = key_.keyUnits;
         WorkingKeyPtr workingKey;
         if (IsKeyOperation()) {
-            workingKey = RSA_BuildWorkingKey(record, units, PADDING_PKCS1_V15);  // not armed
+            workingKey = BuildKey(record, units);  // not armed
         }
         alloc::FailNth(k);
         try {
@@ -123,7 +124,7 @@ protected:
 
     std::size_t FreshKeyReleases() {
         if (freshKeyReleases_ == 0) {
-            WorkingKeyPtr fresh = RSA_BuildWorkingKey(key_.record, key_.keyUnits, PADDING_PKCS1_V15);
+            WorkingKeyPtr fresh = BuildKey(key_.record, key_.keyUnits);
             alloc::FailNth(0);
             fresh.reset();
             freshKeyReleases_ = alloc::Disarm().releases;

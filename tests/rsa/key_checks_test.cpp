@@ -1,6 +1,7 @@
 // The key record's checks: one row per criterion, each breaking it alone,
 // judged both by the internal checks and by what an export returns.
 #include "openssl_peer.hpp"
+#include "built_key.hpp"
 #include "rsa_calls.hpp"
 #include "rsa/key_checks.hpp"
 
@@ -150,7 +151,7 @@ TEST(KeyChecks, EachCriterionDecidesAlone) {
         const RSA_KeyRecord record = row.record();
         const RSA_KeyRecord before = record;
 
-        WorkingKeyPtr key = RSA_BuildWorkingKey(record, row.keyUnits, PADDING_PKCS1_V15);
+        WorkingKeyPtr key = BuildKey(record, row.keyUnits);
         EXPECT_EQ(RSA_CheckPublicKey(*key), row.publicOk);
         EXPECT_EQ(RSA_CheckPrivateKey(*key), row.privateOk);
 
@@ -180,7 +181,7 @@ TEST(KeyChecks, KeyUnitsOutsideTheRecordAreRefused) {
 }
 
 TEST(KeyChecks, ZeroKeyUnitsGiveAnEmptyModulusThatFailsThePublicCheck) {
-    WorkingKeyPtr key = RSA_BuildWorkingKey(SharedKey(1024).record, 0, PADDING_PKCS1_V15);
+    WorkingKeyPtr key = BuildKey(SharedKey(1024).record, 0);
     EXPECT_EQ(key->modulusLen, 0);
     EXPECT_FALSE(RSA_CheckPublicKey(*key));
 }

@@ -1,6 +1,7 @@
 // The raw key operations against OpenSSL's, their refusals, and the check of
 // the CRT result that keeps a broken record from producing a wrong block.
 #include "openssl_peer.hpp"
+#include "built_key.hpp"
 #include "rsa_calls.hpp"
 #include "rsa/key_checks.hpp"
 #include "rsa/key_operations.hpp"
@@ -26,7 +27,7 @@ Bytes ModulusBlock(const TestKey &key) {
 class KeyOperations : public ::testing::TestWithParam<int> {
 protected:
     const TestKey &key_ = SharedKey(GetParam());
-    WorkingKeyPtr working_ = RSA_BuildWorkingKey(key_.record, key_.keyUnits, PADDING_PKCS1_V15);
+    WorkingKeyPtr working_ = BuildKey(key_.record, key_.keyUnits);
 };
 
 TEST_P(KeyOperations, MatchTheRawOperationsOfThePeer) {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KeyOperations, ::testing::Values(1024, 2048));
 
 TEST(KeyOperations, SmallKeyAtTwoKeyUnitsAcceptsWideBlocksBelowItsModulus) {
     const TestKey &key = SharedKey(1024);
-    WorkingKeyPtr working = RSA_BuildWorkingKey(RecordFromComponents(key.parts, 2), 2, PADDING_PKCS1_V15);
+    WorkingKeyPtr working = BuildKey(RecordFromComponents(key.parts, 2), 2);
     ASSERT_TRUE(RSA_CheckPrivateKey(*working));
     Bytes wide(256, 0);
     const Bytes low = BlockBelowModulus(128, 11);
@@ -96,7 +97,7 @@ TEST(KeyOperations, InconsistentCrtValuesFailTheExport) {
           +[](RSA_KeyRecord &r) { return r.dQ; }}) {
         RSA_KeyRecord record = key.record;
         field(record)[0] ^= 0x04;
-        WorkingKeyPtr working = RSA_BuildWorkingKey(record, 1, PADDING_PKCS1_V15);
+        WorkingKeyPtr working = BuildKey(record, 1);
         ASSERT_TRUE(RSA_CheckPrivateKey(*working));
 
         const RsaCall call = Encrypt(record, KEY_PRIVATE, Bytes(16, 0x33), 1, PADDING_PKCS1_V15);

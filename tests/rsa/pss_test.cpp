@@ -2,6 +2,7 @@
 // verified by OpenSSL, the encoded message taken apart, the salt's source,
 // the shortest modulus and keys too short for their block.
 #include "openssl_peer.hpp"
+#include "built_key.hpp"
 #include "rsa/pss.hpp"
 #include "rsa_calls.hpp"
 
@@ -130,7 +131,7 @@ TEST(PssSignature, KeysShorterThanTheirBlockAreRefused) {
 // encodes are signed with the peer's raw private operation.
 TEST(PssEncode, ShortestModulusEncodesAndVerifies) {
     const TestKey &key = SharedKey(522);
-    WorkingKeyPtr working = RSA_BuildWorkingKey(key.record, 1, PADDING_PSS);
+    WorkingKeyPtr working = BuildKey(key.record, 1);
     const Bytes mHash = PatternBytes(32, 5);
     const Bytes expectedSalt = RandDraws(8, 32);
 
@@ -156,7 +157,7 @@ TEST(PssEncode, RefusesEncodedMessagesBelow66Octets) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        WorkingKeyPtr working = RSA_BuildWorkingKey(row.record, 1, PADDING_PSS);
+        WorkingKeyPtr working = BuildKey(row.record, 1);
         Bytes block(128, kUnwritten);
         const uint8_t nextDraw = RandDraws(12, 1)[0];
         std::srand(12);

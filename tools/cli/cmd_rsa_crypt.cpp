@@ -6,6 +6,7 @@
 #include "cli/rsa_options.hpp"
 #include "cli/tool_error.hpp"
 #include "io/files.hpp"
+#include "rsa/block_limits.hpp"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,7 @@ int RunEncrypt(int argc, char **argv, int first) {
     const std::int32_t padding = PaddingOption(args, {PADDING_PKCS1_V15, PADDING_OAEP});
     const std::string in = args.Require("in");
 
-    const std::int32_t room = key.ModulusLen() - (padding == PADDING_OAEP ? 66 : 11);
+    const std::int32_t room = key.ModulusLen() - (padding == PADDING_OAEP ? calvorn::kOaepOverhead : calvorn::kPkcs1V15EncryptionOverhead);
     Bytes message = ReadWholeFile(in, static_cast<std::uint64_t>(room),
                                   std::string(padding == PADDING_OAEP ? "OAEP" : "PKCS#1 v1.5") + " under a " +
                                       std::to_string(key.modulusBits) + "-bit key has room for that many");

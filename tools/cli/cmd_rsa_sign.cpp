@@ -5,6 +5,7 @@
 #include "cli/rsa_options.hpp"
 #include "cli/tool_error.hpp"
 #include "io/files.hpp"
+#include "rsa/block_limits.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +29,7 @@ int Run(int argc, char **argv, int first) {
         throw UsageError("PSS signs a SHA-256 digest: use --hash sha256");
     }
     Bytes input = SignatureInput(args, args.Require("in"), hashId, key);
-    if (hashId == SIG_HASH_RAW && (input.size() == 34 || input.size() == 35 || input.size() == 51)) {
+    if (hashId == SIG_HASH_RAW && calvorn::IsDigestInfoLength(input.size())) {
         std::fprintf(stderr, "calvorn rsa sign: note: RSA_Verfiy reads a raw payload of %zu bytes as a "
                              "DigestInfo and will not verify this signature\n",
                      input.size());

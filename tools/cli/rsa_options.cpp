@@ -2,6 +2,7 @@
 
 #include "calvorn.h"
 #include "cli/message_digest.hpp"
+#include "rsa/block_limits.hpp"
 #include "cli/tool_error.hpp"
 #include "io/files.hpp"
 #include "keys/record_file.hpp"
@@ -62,7 +63,7 @@ Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashI
     // With raw, the file's bytes go into the block as they are, after at
     // least 8 padding bytes.
     if (hashId == SIG_HASH_RAW) {
-        const auto room = static_cast<std::uint64_t>(key.ModulusLen() - 11);
+        const auto room = static_cast<std::uint64_t>(key.ModulusLen() - calvorn::kPkcs1V15EncryptionOverhead);
         return ReadWholeFile(in, room,
                              "a raw PKCS#1 v1.5 block under a " + std::to_string(key.modulusBits) +
                                  "-bit key has room for that many");

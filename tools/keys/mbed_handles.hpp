@@ -1,6 +1,9 @@
-// Owning handles for the Mbed TLS contexts the tool uses: each is initialised
-// on construction and freed on destruction, on every path.
+// Owning handles for the Mbed TLS contexts the tool uses (the library's
+// MbedHandle): each is initialised on construction and freed on destruction,
+// on every path.
 #pragma once
+
+#include "frame/mbed_handle.hpp"
 
 #include <mbedtls/bignum.h>
 #include <mbedtls/ctr_drbg.h>
@@ -10,25 +13,12 @@
 
 namespace calvorn::tool {
 
-template <typename Context, void (*Init)(Context *), void (*Free)(Context *)>
-class Handle {
-public:
-    Handle() noexcept { Init(&context_); }
-    ~Handle() { Free(&context_); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
+using calvorn::MbedHandle;
 
-    Context *get() noexcept { return &context_; }
-    const Context *get() const noexcept { return &context_; }
-
-private:
-    Context context_;
-};
-
-using Mpi = Handle<mbedtls_mpi, mbedtls_mpi_init, mbedtls_mpi_free>;
-using PkContext = Handle<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free>;
-using Entropy = Handle<mbedtls_entropy_context, mbedtls_entropy_init, mbedtls_entropy_free>;
-using CtrDrbg = Handle<mbedtls_ctr_drbg_context, mbedtls_ctr_drbg_init, mbedtls_ctr_drbg_free>;
+using Mpi = MbedHandle<mbedtls_mpi, mbedtls_mpi_init, mbedtls_mpi_free>;
+using PkContext = MbedHandle<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free>;
+using Entropy = MbedHandle<mbedtls_entropy_context, mbedtls_entropy_init, mbedtls_entropy_free>;
+using CtrDrbg = MbedHandle<mbedtls_ctr_drbg_context, mbedtls_ctr_drbg_init, mbedtls_ctr_drbg_free>;
 
 // mbedtls_rsa_init takes extra arguments in 2.28, so it gets its own class.
 class RsaContext {
