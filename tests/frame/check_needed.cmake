@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.18)
+# The shared library needs nothing but the C library at run time: no C++
+# runtime, no libgcc_s, no Mbed TLS (linked in). libm is allowed. With
+# ALLOW_MBEDTLS (a build that links the shared Mbed TLS), libmbedcrypto too.
+execute_process(COMMAND ${READELF} -d ${LIBRARY}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" entries "${listing}")
+set(allowed "^(libc\\.so\\.6|libm\\.so\\.6)$")
+if(ALLOW_MBEDTLS)
+  set(allowed "^(libc\\.so\\.6|libm\\.so\\.6|libmbedcrypto\\.so\\.[0-9]+)$")
+endif()
+set(needed "")
+set(unexpected "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" name "${entry}")
+  list(APPEND needed "${name}")
+  if(NOT name MATCHES "${allowed}")
+    list(APPEND unexpected "${name}")
+  endif()
+endforeach()
+if(unexpected OR NOT "libc.so.6" IN_LIST needed)
+  message(FATAL_ERROR "needed: ${needed}\nnot allowed: ${unexpected}")
+endif()
+# The Mbed TLS linked in stays local: no mbedtls_ symbol is defined in, or
+# wanted from, the dynamic symbol table.
+execute_process(COMMAND ${NM} -D ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+if(NOT ALLOW_MBEDTLS AND symbols MATCHES "mbedtls_")
+  message(FATAL_ERROR "Mbed TLS symbols in the dynamic symbol table:\n${symbols}")
+endif()
+message(STATUS "needed: ${needed}")
