@@ -29,7 +29,7 @@ typedef struct Figures {
  * below one leaked byte, handle or index per cycle at 10,000 cycles. */
 static const Figures ALLOWED = {64 * 1024, 64 * 1024, 2, 0};
 
-enum { PROGRESS_EVERY = 1000 };
+enum { PROGRESS_EVERY = 1000, NO_FREE_TLS_INDEX = 1 << 30 };
 
 static void give_up(const char *what) {
     printf("FAIL: cannot read %s: error %lu\n", what, (unsigned long)GetLastError());
@@ -93,10 +93,11 @@ static long long handle_count(void) {
     return handles != 0 ? (long long)handles : listed_handles();
 }
 
-/* TLS indexes are handed out lowest first: a leaked one moves this up. */
+/* TLS indexes are handed out lowest first: a leaked one moves this up.
+ * With every index taken, it is past the last one. */
 static long long first_free_tls_index(void) {
     DWORD index = TlsAlloc();
-    if (index == TLS_OUT_OF_INDEXES) give_up("a TLS index");
+    if (index == TLS_OUT_OF_INDEXES) return NO_FREE_TLS_INDEX;
     TlsFree(index);
     return index;
 }
