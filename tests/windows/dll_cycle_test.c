@@ -4,9 +4,9 @@
  * Each cycle loads the DLL, makes one RSA_Sign call that must be refused
  * (an all-zero key record) and unloads it. Whatever the DLL keeps per load
  * or per refused call (heap, a handle, a TLS index) adds up over the cycles,
- * so the process's committed memory, handle count and first free TLS index
- * are taken before the first load and after the last unload; each may grow
- * by a small constant only. Exit status 1 on any failure.
+ * so the process's committed memory (two ways), handle count and first free
+ * TLS index are taken before the first load and after the last unload; each
+ * may grow by a small constant only. Exit status 1 on any failure.
  */
 #include <windows.h>
 
@@ -19,7 +19,7 @@
 #include "calvorn.h"
 
 typedef struct Figures {
-    long long committed;       /* bytes, from the memory counters */
+    long long committed;      /* bytes, from the memory counters */
     long long privateRegions; /* bytes: committed private regions */
     long long handles;
     long long firstFreeTls;
@@ -130,8 +130,7 @@ static int measures_see_leaks(void) {
         printf("FAIL: the measures miss a leak: committed %+lld, private regions %+lld, handles %+lld, "
                "first free TLS index %+lld\n",
                after.committed - before.committed, after.privateRegions - before.privateRegions,
-               after.handles - before.handles,
-               after.firstFreeTls - before.firstFreeTls);
+               after.handles - before.handles, after.firstFreeTls - before.firstFreeTls);
     }
     if (memory != NULL) VirtualFree(memory, 0, MEM_RELEASE);
     if (event != NULL) CloseHandle(event);
