@@ -3,7 +3,9 @@
 #   scripts/windows/test.sh [x86_64|i686]...      (default: both)
 # For each architecture: the export-table check, then dll_host_test.exe
 # (LoadLibrary, exports by name and number, known answers, round trips and
-# signatures compared with the Linux build's) and import_link_test.exe.
+# signatures compared with the Linux build's), import_link_test.exe,
+# dll_cycle_test.exe (10,000 load/unload cycles) and cxx_host_test.exe (a
+# C++ host with the shared libgcc).
 # Installs mingw-w64 and Wine (wine32 from the i386 architecture for i686).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -64,6 +66,33 @@ for arch in "$@"; do
     [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
     timeout 300 wine "$out/dll_host_test.exe" "build-windows/$arch/src/calvorn.dll" </dev/null || status=1
     (cd "$out" && timeout 300 wine import_link_test.exe </dev/null) || status=1
+
+    # Load/unload cycles: committed memory, handles and the first free TLS
+    # index must not grow over 10,000 loads, each with a refused RSA call.
+    "$cc" "${flags[@]}" tests/windows/dll_cycle_test.c -lpsapi -lntdll -o "$out/dll_cycle_test.exe"
+    timeout 300 wine "$out/dll_cycle_test.exe" "build-windows/$arch/src/calvorn.dll" 10000 </dev/null || status=1
+
+    # A C++ host with the default shared libgcc and libstdc++ (libgcc's DLL is
+    # loaded before ours); the toolchain's runtime DLLs it needs, and theirs,
+    # go next to it, where Wine looks first.
+    cxx=$arch-w64-mingw32-g++-win32
+    "$cxx" -std=c++17 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows tests/windows/cxx_host_test.cpp \
+        -o "$out/cxx_host_test.exe"
+    pending=("$out/cxx_host_test.exe")
+    declare -A copied=()
+    while [ ${#pending[@]} -gt 0 ]; do
+        imports=$("$arch-w64-mingw32-objdump" -p "${pending[@]}" | sed -n 's/^\s*DLL Name: //p' | sort -u)
+        pending=()
+        for import in $imports; do
+            runtime=$("$cxx" -print-file-name="$import")
+            if [ -f "$runtime" ] && [ -z "${copied[$import]:-}" ]; then
+                cp "$runtime" "$out/"
+                copied[$import]=1
+                pending+=("$out/$import")
+            fi
+        done
+    done
+    timeout 300 wine "$out/cxx_host_test.exe" "build-windows/$arch/src/calvorn.dll" </dev/null || status=1
     wineserver -k || true
 done
 exit $status
