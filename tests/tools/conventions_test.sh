@@ -35,9 +35,9 @@ refuses "option twice" 2 "given twice" calvorn key show --in a --in b
 
 # Modes: key files 0600 whatever the umask, public outputs follow the umask.
 umask 022
-calvorn key generate --bits 1024 --out key.rec 2>/dev/null
-openssl genrsa -out ssl.pem 1024 2>/dev/null
-calvorn key import --in ssl.pem --out imported.rec 2>/dev/null
+calvorn key generate --bits 1024 --out key.rec 2>>"$QUIET"
+openssl genrsa -out ssl.pem 1024 2>>"$QUIET"
+calvorn key import --in ssl.pem --out imported.rec 2>>"$QUIET"
 calvorn key export --in key.rec --out private.pem
 calvorn key export --in key.rec --out public.pem --public
 printf 'hello' >msg
@@ -60,7 +60,7 @@ calvorn rsa sign --key key.rec --in msg --out msg.sig
 same_stdout() {
     local what=$1 file=$2
     shift 2
-    "$@" >no-out.bin 2>/dev/null && "$@" --out - >dash-out.bin 2>/dev/null || { fail "$what: failed"; return; }
+    "$@" >no-out.bin 2>>"$QUIET" && "$@" --out - >dash-out.bin 2>>"$QUIET" || { fail "$what: failed"; return; }
     same "$what: without --out" "$file" no-out.bin
     same "$what: --out -" "$file" dash-out.bin
 }
@@ -71,7 +71,7 @@ same_stdout "aes encrypt" blocks.enc calvorn aes encrypt --key-file aes.key --in
 same_stdout "aes decrypt" blocks.bin calvorn aes decrypt --key-file aes.key --in blocks.enc
 same_stdout "rsa decrypt" msg calvorn rsa decrypt --key key.rec --in msg.enc
 same_stdout "rsa sign" msg.sig calvorn rsa sign --key key.rec --in msg
-calvorn key generate --bits 1024 >stdout.rec 2>/dev/null
+calvorn key generate --bits 1024 >stdout.rec 2>>"$QUIET"
 check "key generate: a record on standard output" calvorn key show --in stdout.rec
 calvorn rsa encrypt --key key.rec --in msg >stdout.enc
 check "rsa encrypt: a ciphertext on standard output" calvorn rsa decrypt --key key.rec --in stdout.enc --out stdout.dec
@@ -79,11 +79,11 @@ same "rsa encrypt: standard output decrypts" msg stdout.dec
 
 # Standard input is read once: two inputs from '-' are a usage error.
 refuses "verify: --in - and --signature -" 2 "cannot both read standard input" \
-    calvorn rsa verify --key key.rec --in - --signature - </dev/null
-refuses "sign: --key - and --in -" 2 "cannot both read standard input" calvorn rsa sign --key - --in - </dev/null
-refuses "encrypt: --key - and --in -" 2 "cannot both read standard input" calvorn rsa encrypt --key - --in - </dev/null
+    calvorn rsa verify --key key.rec --in - --signature - <"$EMPTY"
+refuses "sign: --key - and --in -" 2 "cannot both read standard input" calvorn rsa sign --key - --in - <"$EMPTY"
+refuses "encrypt: --key - and --in -" 2 "cannot both read standard input" calvorn rsa encrypt --key - --in - <"$EMPTY"
 refuses "aes: --key-file - and --in -" 2 "cannot both read standard input" \
-    calvorn aes encrypt --key-file - --in - </dev/null
+    calvorn aes encrypt --key-file - --in - <"$EMPTY"
 check "one input from '-' is fine" calvorn rsa verify --key key.rec --in - --signature msg.sig <msg
 
 # A failing command leaves an existing output as it was and no temporaries.
@@ -108,7 +108,7 @@ refuses "output into a missing directory" 1 "cannot create" calvorn rsa encrypt 
 printf '\033]52;c;Y2xpcGJvYXJk\a\033[2J' >escapes.txt
 calvorn rsa encrypt --key key.rec --in escapes.txt --out escapes.enc
 on_terminal() { script -qec "$1" typescript.log >tty.out 2>&1; }
-if script -qec true typescript.log >/dev/null 2>&1; then
+if script -qec true typescript.log >>"$QUIET" 2>&1; then
     while IFS='|' read -r what words; do
         for out in "" " --out -"; do
             on_terminal "'$CALVORN' $words$out"

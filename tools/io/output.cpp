@@ -61,7 +61,7 @@ Output::Output(const std::string &path, OutputKind kind) : kind_(kind), name_(pa
             if (hops == kMaxLinks) throw ToolError(SystemError("cannot create", path, ELOOP));
             const std::string dir = RealDir(DirName(current), path);
             if (UnderProc(dir)) {
-                OpenDirect(path);
+                OpenDescriptorOrPath(dir, BaseName(current), path);
                 break;
             }
             current = (dir == "/" ? "" : dir) + "/" + BaseName(current);
@@ -93,6 +93,20 @@ Output::Output(const std::string &path, OutputKind kind) : kind_(kind), name_(pa
         throw ToolError(std::string("refusing to write ") + (kind_.secret ? "secret" : "binary") +
                         " data to a terminal; redirect it or name a file with --out");
     }
+}
+
+// One of our own descriptors (/dev/stdout, /dev/fd/N) is written through a
+// copy of it, so that it keeps its offset and flags (>> appends); opening
+// the name again would start a new file position.
+void Output::OpenDescriptorOrPath(const std::string &dir, const std::string &base, const std::string &path) {
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd";
+    if (dir == own && !base.empty() && base.find_first_not_of("0123456789") == std::string::npos) {
+        fd_ = ::fcntl(std::stoi(base), F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0) throw ToolError(SystemError("cannot write", name_));
+        ownsFd_ = true;
+        return;
+    }
+    OpenDirect(path);
 }
 
 void Output::OpenDirect(const std::string &path) {

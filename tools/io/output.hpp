@@ -46,6 +46,7 @@ public:
     const std::string &name() const { return name_; }
 
 private:
+    void OpenDescriptorOrPath(const std::string &dir, const std::string &base, const std::string &path);
     void OpenDirect(const std::string &path);
     void OpenReplacement(const std::string &target, bool exists, unsigned mode, unsigned uid, unsigned gid);
     void Discard() noexcept;
