@@ -79,12 +79,16 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     as_user() { "$@"; }
 fi
-refuses "a read-only file" 1 "cannot write readonly.enc: Permission denied" \
-    as_user "$CALVORN" aes encrypt --key-file aes.key --in plain.bin --out readonly.enc
-same "the read-only file is unchanged" readonly.orig readonly.enc
-mkdir locked && chmod 555 locked
-refuses "an unwritable folder" 1 "cannot create locked/x.enc: Permission denied" \
-    as_user "$CALVORN" aes encrypt --key-file aes.key --in plain.bin --out locked/x.enc
+if as_user "$CALVORN" --version >>"$QUIET" 2>&1; then
+    refuses "a read-only file" 1 "cannot write readonly.enc: Permission denied" \
+        as_user "$CALVORN" aes encrypt --key-file aes.key --in plain.bin --out readonly.enc
+    same "the read-only file is unchanged" readonly.orig readonly.enc
+    mkdir locked && chmod 555 locked
+    refuses "an unwritable folder" 1 "cannot create locked/x.enc: Permission denied" \
+        as_user "$CALVORN" aes encrypt --key-file aes.key --in plain.bin --out locked/x.enc
+else
+    echo "(the tool cannot be run as another user from where it was built: permission cases skipped)"
+fi
 no_temporaries "refused targets"
 
 # Key records and private PEM files are kept unless --force; public outputs
