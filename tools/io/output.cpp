@@ -141,12 +141,10 @@ void Output::OpenReplacement(const std::string &target, bool exists, unsigned mo
     temp_ = temp;
     target_ = target;
     // A secret never becomes readable by others, whatever the old mode.
-    const mode_t wanted = exists ? static_cast<mode_t>(kind_.secret ? mode & 07700 : mode) : NewFileMode(kind_.secret);
-    if (exists) {
-        // Root keeps the old owner; others cannot give files away, and the
-        // file is then theirs, as a copy would be.
-        if (::fchown(fd_, uid, gid) != 0) {
-        }
+    const mode_t wanted = exists ? static_cast<mode_t>(kind_.secret ? mode & 0700 : mode) : NewFileMode(kind_.secret);
+    if (exists && ::fchown(fd_, uid, gid) != 0) {
+        // Only root can keep another owner; anyone else's new file is their
+        // own, as a copy would be.
     }
     if (::fchmod(fd_, wanted) != 0) {
         const int error = errno;
