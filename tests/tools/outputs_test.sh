@@ -46,7 +46,7 @@ else
     echo "(mknod not allowed here: device case skipped)"
 fi
 mkfifo fifo
-cat fifo >from-fifo &
+timeout 20 cat fifo >from-fifo &  # ends even if the tool never opens the FIFO
 check "into a FIFO" encrypt_to fifo
 wait
 [ -p fifo ] && pass || fail "the FIFO was replaced"

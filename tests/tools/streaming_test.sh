@@ -22,7 +22,7 @@ same "decrypt in pieces: round trip" pieces.bin back.bin
 # goes to a FIFO whose reader only checksums it.
 truncate -s 1G big.bin
 mkfifo sink
-cksum <sink >got.sum &
+timeout 60 sh -c 'cksum <sink' >got.sum &  # ends even if the tool never opens the FIFO
 /usr/bin/time -f %M -o aes.rss "$CALVORN" aes encrypt --key-file aes.key --in big.bin --out sink
 wait
 openssl enc -aes-128-ecb -nopad -K "$hexkey" -in big.bin | cksum >want.sum
