@@ -4,6 +4,14 @@
 #   scripts/test.sh --all  also every leg in scripts/ci/ (sanitizers, fuzzing
 #                          smoke, memcheck, ...), as CI runs it
 set -euo pipefail
+usage="usage: scripts/test.sh [--all]"
+all=
+case "$*" in
+    "") ;;
+    --all) all=1 ;;
+    -h | --help) echo "$usage"; exit 0 ;;
+    *) echo "scripts/test.sh: unknown argument '$*'" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 . scripts/lib/common.sh
 
@@ -12,7 +20,7 @@ need_packages "${CALVORN_BASE_PACKAGES[@]}"
 build_tree build -DCALVORN_BUILD_TESTS=ON
 (cd build && ctest --output-on-failure --no-tests=error --parallel "$(calvorn_jobs)" --label-exclude slow)
 
-if [ "${1:-}" = "--all" ]; then
+if [ -n "$all" ]; then
     legs=1  # the suite above; a failing leg stops the run
     for leg in scripts/ci/*.sh; do
         [ -e "$leg" ] || continue

@@ -35,11 +35,11 @@ imports() {
     uses "$name" "$name.rec" "$peer"
 }
 
-openssl genrsa -traditional -out k1024.pkcs1.pem 1024 2>/dev/null
-openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out k2048.pkcs8.pem 2>/dev/null
-openssl rsa -in k2048.pkcs8.pem -traditional -outform DER -out k2048.pkcs1.der 2>/dev/null
+openssl genrsa -traditional -out k1024.pkcs1.pem 1024 2>>"$QUIET"
+openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out k2048.pkcs8.pem 2>>"$QUIET"
+openssl rsa -in k2048.pkcs8.pem -traditional -outform DER -out k2048.pkcs1.der 2>>"$QUIET"
 openssl pkcs8 -topk8 -nocrypt -in k1024.pkcs1.pem -outform DER -out k1024.pkcs8.der
-openssl rsa -in k2048.pkcs8.pem -traditional -aes256 -passout file:pw.txt -out k2048.enc.pem 2>/dev/null
+openssl rsa -in k2048.pkcs8.pem -traditional -aes256 -passout file:pw.txt -out k2048.enc.pem 2>>"$QUIET"
 openssl pkcs8 -topk8 -v2 des3 -in k1024.pkcs1.pem -passout file:pw.txt -outform DER -out k1024.enc.der
 
 imports pkcs1-pem-1024 k1024.pkcs1.pem k1024.pkcs1.pem
@@ -52,7 +52,7 @@ imports encrypted-der-1024 k1024.enc.der k1024.pkcs1.pem --password-file pw.txt
 # A key whose d is reduced modulo lcm(p-1, q-1) and fails the product rule:
 # the library refuses it as it is, the record's recomputed d works.
 for _ in 1 2 3 4 5 6 7 8 9 10; do
-    openssl genrsa -out lcm-src.pem 1024 2>/dev/null
+    openssl genrsa -out lcm-src.pem 1024 2>>"$QUIET"
     parts lcm-key lcm-src.pem lcm.der && parts lcm-only lcm.der && break
 done
 check "lcm key: its d fails the product rule" parts lcm-only lcm.der
@@ -75,8 +75,8 @@ check "generate with e = 3" calvorn key generate --bits 1024 --exponent 3 --out 
 check "e = 3 shown" grep -qE '^ +e +3$' <(calvorn key show --in e3.rec)
 
 # What cannot become a record.
-openssl genrsa -out k4096.pem 4096 2>/dev/null
-openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out ec.pem 2>/dev/null
+openssl genrsa -out k4096.pem 4096 2>>"$QUIET"
+openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out ec.pem 2>>"$QUIET"
 printf 'not it\n' >wrong-pw.txt
 refuses "4096-bit key" 1 "at most 2048 bits" calvorn key import --in k4096.pem --out big.rec
 refuses "EC key" 1 "not an RSA key" calvorn key import --in ec.pem --out ec.rec
@@ -84,11 +84,11 @@ refuses "wrong password" 1 "wrong password" calvorn key import --in k2048.enc.pe
 refuses "password never echoed" 1 "wrong password" calvorn key import --in k1024.enc.der --out w.rec --password-file wrong-pw.txt
 grep -q "not it" last.err && fail "the password appeared in a message" || pass
 # setsid: no controlling terminal to ask on, as in CI.
-refuses "encrypted PEM, no password" 1 "password-file" setsid -w "$CALVORN" key import --in k2048.enc.pem --out w.rec </dev/null
-refuses "encrypted DER, no password" 1 "password-file" setsid -w "$CALVORN" key import --in k1024.enc.der --out w.rec </dev/null
+refuses "encrypted PEM, no password" 1 "password-file" setsid -w "$CALVORN" key import --in k2048.enc.pem --out w.rec <"$EMPTY"
+refuses "encrypted DER, no password" 1 "password-file" setsid -w "$CALVORN" key import --in k1024.enc.der --out w.rec <"$EMPTY"
 # On a terminal the password is asked for with echo off.
-if script -qec true /dev/null >/dev/null 2>&1; then
-    (sleep 2; cat pw.txt) | script -qec "'$CALVORN' key import --in k2048.enc.pem --out tty.rec" /dev/null >tty.log 2>&1
+if script -qec true typescript.log >>"$QUIET" 2>&1; then
+    (sleep 2; cat pw.txt) | script -qec "'$CALVORN' key import --in k2048.enc.pem --out tty.rec" typescript.log >tty.log 2>&1
     check "password from the terminal" parts match k2048.pkcs8.pem tty.rec
     grep -q "Password for k2048.enc.pem" tty.log && pass || fail "no password prompt on the terminal"
     grep -q "correct horse" tty.log && fail "the password was echoed" || pass
@@ -98,12 +98,27 @@ refuses "not a key" 1 "not a readable private key" calvorn key import --in garba
 refuses "not a record" 1 "not a key record" calvorn key show --in garbage.bin
 [ -e big.rec ] || [ -e ec.rec ] || [ -e w.rec ] || [ -e g.rec ] && fail "a refused import left a record" || pass
 
-# A record the library refuses: show says so and which property fails.
-cp gen1024.rec broken.rec
-printf '\x01' | dd of=broken.rec bs=1 seek=400 conv=notrunc 2>/dev/null  # a byte of d
-exits "show fails on a broken d" 1 calvorn key show --in broken.rec
-check "show names the failing rule" grep -qE 'd\*e = 1 mod \(p-1\)\(q-1\) +NO' <(calvorn key show --in broken.rec)
-check "show reports the refusal" grep -q 'FAIL' <(calvorn key show --in broken.rec)
-refuses "export refuses a broken record" 1 "consistent" calvorn key export --in broken.rec --out broken.pem
+# Records the library refuses: show exits 1, says so and names the failing
+# property; a wrong CRT value passes the key checks but fails every
+# private-key call.
+# flip NAME OFFSET: a copy of gen1024.rec with one bit of the byte at OFFSET flipped.
+flip() {
+    cp gen1024.rec "$1"
+    python3 -c 'import sys; f = open(sys.argv[1], "r+b"); f.seek(int(sys.argv[2])); b = f.read(1)[0]
+f.seek(int(sys.argv[2])); f.write(bytes([b ^ 0x10]))' "$1" "$2"
+}
+flip broken-d.rec 400    # a byte of d
+flip broken-dq.rec 1013  # a byte of dQ
+while IFS='|' read -r rec rule; do
+    exits "show fails on $rec" 1 calvorn key show --in "$rec"
+    grep -qF "refuses $rec: fails $rule" last.err && pass || fail "show on $rec: '$(cat last.err)'"
+    grep ' NO$' last.out | grep -qF "$rule" && pass || fail "show on $rec: no NO for $rule"
+    grep -q 'key checks      FAIL' last.out && pass || fail "show on $rec: no FAIL verdict"
+    refuses "sign refuses $rec" 1 "refused" calvorn rsa sign --key "$rec" --in msg.txt --out broken.sig
+done <<'TABLE'
+broken-d.rec|d*e = 1 mod (p-1)(q-1)
+broken-dq.rec|dP, dQ, qInv agree with d, p, q
+TABLE
+refuses "export refuses a broken record" 1 "consistent" calvorn key export --in broken-d.rec --out broken.pem
 
 finish

@@ -8,6 +8,10 @@ TEST_DIR=$(cd "$(dirname "${BASH_SOURCE[1]}")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/calvorn-tool-test.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
+# Unwanted output and empty input stay in the scratch folder too.
+QUIET=$WORK/quiet.log
+EMPTY=$WORK/empty.in
+: >"$EMPTY"
 
 PASSED=0
 FAILED=0

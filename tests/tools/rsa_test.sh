@@ -7,9 +7,9 @@ LEGACY=(-provider legacy -provider default)  # MD4 lives in OpenSSL's legacy pro
 head -c 3000 /dev/urandom >doc.bin
 printf 'abc' >abc.txt
 for bits in 1024 2048; do
-    openssl genrsa -out "k$bits.pem" "$bits" 2>/dev/null
+    openssl genrsa -out "k$bits.pem" "$bits" 2>>"$QUIET"
     openssl pkey -in "k$bits.pem" -pubout -out "k$bits.pub"
-    calvorn key import --in "k$bits.pem" --out "k$bits.rec" 2>/dev/null
+    calvorn key import --in "k$bits.pem" --out "k$bits.rec" 2>>"$QUIET"
 done
 
 for bits in 1024 2048; do
@@ -60,7 +60,7 @@ for bits in 1024 2048; do
         said "$bits: says Verified OK" 'Verified OK'
     done
     cp doc.bin doc.changed
-    printf 'X' | dd of=doc.changed bs=1 seek=1000 conv=notrunc 2>/dev/null
+    printf 'X' | dd of=doc.changed bs=1 seek=1000 conv=notrunc 2>>"$QUIET"
     exits "$bits: changed file fails" 1 calvorn rsa verify --key "$key" --in doc.changed --signature o.sha256
     said "$bits: says Verification failure" 'Verification failure'
     exits "$bits: wrong hash fails" 1 calvorn rsa verify --key "$key" --hash sha1 --in doc.bin --signature o.sha256

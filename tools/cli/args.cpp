@@ -8,6 +8,10 @@ Args::Args(int argc, char **argv, int first, std::initializer_list<OptionDef> op
     bool optionsDone = false;
     for (int i = first; i < argc; ++i) {
         std::string word = argv[i];
+        if (!optionsDone && word == "-h") {
+            help_ = true;
+            continue;
+        }
         if (optionsDone || word.size() < 2 || word.compare(0, 2, "--") != 0) {
             operands_.push_back(word);
             continue;
@@ -53,6 +57,17 @@ std::string Args::Require(const std::string &name) const {
     auto it = values_.find(name);
     if (it == values_.end()) throw UsageError("--" + name + " is required");
     return it->second;
+}
+
+void Args::OneStandardInput(std::initializer_list<const char *> names) const {
+    std::string first;
+    for (const char *name : names) {
+        if (Get(name) != "-") continue;
+        if (!first.empty()) {
+            throw UsageError("--" + first + " and --" + name + " cannot both read standard input ('-')");
+        }
+        first = name;
+    }
 }
 
 void Args::NoOperands() const {

@@ -1,5 +1,5 @@
-// A small command-line parser: long options only ("--name VALUE",
-// "--name=VALUE" or a flag "--name"), operands, "--" ends the options.
+// A small command-line parser: long options ("--name VALUE", "--name=VALUE"
+// or a flag "--name"), "-h", operands ("-" among them), "--" ends the options.
 #pragma once
 
 #include <initializer_list>
@@ -17,7 +17,7 @@ struct OptionDef {
 class Args {
 public:
     // Parses argv[first..argc). Throws UsageError for an unknown option or a
-    // missing value. "--help" is always accepted.
+    // missing value. "--help" and "-h" are always accepted.
     Args(int argc, char **argv, int first, std::initializer_list<OptionDef> options);
 
     bool help() const { return help_; }
@@ -28,6 +28,10 @@ public:
 
     // Refuses operands (for commands that take only options).
     void NoOperands() const;
+
+    // Standard input can be read once: refuses "-" for more than one of
+    // these options.
+    void OneStandardInput(std::initializer_list<const char *> names) const;
 
 private:
     std::map<std::string, std::string> values_;

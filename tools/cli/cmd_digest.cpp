@@ -6,7 +6,7 @@
 #include "cli/message_digest.hpp"
 #include "cli/sum_line.hpp"
 #include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/input.hpp"
 
 #include <cstdint>
 #include <string>
@@ -21,11 +21,9 @@ int Run(int argc, char **argv, int first) {
     if (sha1 == args.Has("sha256")) throw UsageError("give one of --sha1 and --sha256");
 
     const std::int32_t hashId = sha1 ? SIG_HASH_SHA1 : SIG_HASH_SHA256;
-    // Each export hashes one buffer in one call; its length type bounds the file.
-    const std::string reason = sha1 ? "HASH_1_Encrypt takes a signed 32-bit length"
-                                    : "HASH_256_Encrypt takes an unsigned 32-bit length";
     return ForEachFile(kDigest, args, [&](const std::string &file) {
-        const Bytes digest = MessageDigest(hashId, ReadWholeFile(file, DigestInputLimit(hashId), reason));
+        const WholeInput message(file, DigestInputLimit(hashId), DigestLimitReason(hashId));
+        const Bytes digest = MessageDigest(hashId, message.data(), message.size());
         PrintSumLine(Hex(digest.data(), digest.size()), file);
     });
 }
@@ -37,8 +35,9 @@ const Command kDigest = {
     "Usage: calvorn digest --sha1|--sha256 [FILE...]\n"
     "\n"
     "Prints '<hex digest>  <file>' per file ('-' or no file: standard input), which\n"
-    "sha1sum -c and sha256sum -c read. Each file is hashed in one call, so SHA-1 takes\n"
-    "files up to 2^31 - 1 bytes and SHA-256 up to 2^32 - 1 bytes.\n",
+    "sha1sum -c and sha256sum -c read. Each file is hashed in one call of the library,\n"
+    "so SHA-1 takes files up to 2^31 - 1 bytes and SHA-256 up to 2^32 - 1 bytes; a\n"
+    "regular file is mapped, not copied, and standard input is read into memory.\n",
     Run};
 
 }  // namespace calvorn::tool

@@ -3,7 +3,7 @@
 #include "cli/command.hpp"
 #include "cli/tool_error.hpp"
 #include "keys/key_generate.hpp"
-#include "keys/record_file.hpp"
+#include "io/output.hpp"
 
 #include <cstdio>
 #include <string>
@@ -12,10 +12,10 @@ namespace calvorn::tool {
 namespace {
 
 int Run(int argc, char **argv, int first) {
-    Args args(argc, argv, first, {{"bits", true}, {"exponent", true}, {"out", true}});
+    Args args(argc, argv, first, {{"bits", true}, {"exponent", true}, {"out", true}, {"force", false}});
     if (PrintedHelp(kKeyGenerate, args)) return 0;
     args.NoOperands();
-    const std::string out = args.Require("out");
+    const std::string out = args.Get("out");
     const std::string bits = args.Get("bits", "2048");
     if (bits != "1024" && bits != "2048") throw UsageError("--bits must be 1024 or 2048");
 
@@ -32,11 +32,14 @@ int Run(int argc, char **argv, int first) {
         throw UsageError("--exponent must be an odd number from 3 to 2147483647");
     }
 
+    // Opened first: an existing record is refused before the key is made.
+    Output output(out, KeyFile(true, args.Has("force")));
     KeyRecord key;
     GenerateKey(static_cast<unsigned>(std::stoul(bits)), static_cast<int>(exponent), key);
-    WriteRecordFile(out, key);
+    output.Write(reinterpret_cast<const std::uint8_t *>(&key.record), kRecordSize);
+    output.Commit();
     std::fprintf(stderr, "wrote a %zu-bit key record (keyUnits %d, e = %u) to %s\n", key.modulusBits,
-                 static_cast<int>(key.keyUnits), static_cast<unsigned>(key.record.e), out.c_str());
+                 static_cast<int>(key.keyUnits), static_cast<unsigned>(key.record.e), output.name().c_str());
     return 0;
 }
 
@@ -44,11 +47,13 @@ int Run(int argc, char **argv, int first) {
 
 const Command kKeyGenerate = {
     "key", "generate", "make a fresh RSA key as a key record",
-    "Usage: calvorn key generate [--bits 1024|2048] [--exponent E] --out KEY.rec\n"
+    "Usage: calvorn key generate [--bits 1024|2048] [--exponent E] [--out KEY.rec] [--force]\n"
     "\n"
     "Generates an RSA key (default 2048 bits, e = 65537) from the operating system's\n"
     "entropy and writes it as a 1264-byte key record, mode 0600. The record's d is\n"
-    "e^-1 mod (p-1)(q-1), as the library requires.\n",
+    "e^-1 mod (p-1)(q-1), as the library requires. An existing KEY.rec is kept unless\n"
+    "--force is given. Without --out (or with '--out -') the record goes to standard\n"
+    "output, never to a terminal.\n",
     Run};
 
 }  // namespace calvorn::tool

@@ -13,24 +13,25 @@ namespace calvorn::tool {
 namespace {
 
 int Run(int argc, char **argv, int first) {
-    Args args(argc, argv, first, {{"in", true}, {"out", true}, {"password-file", true}});
+    Args args(argc, argv, first, {{"in", true}, {"out", true}, {"password-file", true}, {"force", false}});
     if (PrintedHelp(kKeyImport, args)) return 0;
     args.NoOperands();
     const std::string in = args.Require("in");
-    const std::string out = args.Require("out");
+    args.OneStandardInput({"in", "password-file"});
+    const std::string out = args.Get("out");
 
     KeyRecord key;
     ImportPrivateKey(in, PasswordSource{args.Get("password-file")}, key);
-    if (!LibraryAcceptsKey(key)) {
+    if (!AskLibrary(key).accepted()) {
         // Every RSA block is 128*keyUnits bytes: a modulus much shorter than
         // that leaves the padded blocks above n.
         throw ToolError("the library refuses this " + std::to_string(key.modulusBits) +
                         "-bit key (its blocks are " + std::to_string(key.ModulusLen() * 8) +
                         " bits; use a 1024- or 2048-bit key); nothing written");
     }
-    WriteRecordFile(out, key);
+    WriteRecordFile(out, key, args.Has("force"));
     std::fprintf(stderr, "wrote a %zu-bit key record (keyUnits %d, e = %u) to %s\n", key.modulusBits,
-                 static_cast<int>(key.keyUnits), static_cast<unsigned>(key.record.e), out.c_str());
+                 static_cast<int>(key.keyUnits), static_cast<unsigned>(key.record.e), out.empty() || out == "-" ? "standard output" : out.c_str());
     return 0;
 }
 
@@ -38,12 +39,16 @@ int Run(int argc, char **argv, int first) {
 
 const Command kKeyImport = {
     "key", "import", "convert a PEM or DER RSA private key into a key record",
-    "Usage: calvorn key import --in KEY.pem|KEY.der --out KEY.rec [--password-file FILE]\n"
+    "Usage: calvorn key import --in KEY.pem|KEY.der [--out KEY.rec] [--force]\n"
+    "                          [--password-file FILE]\n"
     "\n"
     "Reads an RSA private key in PKCS#1 or PKCS#8 form, PEM or DER, and writes it as a\n"
     "1264-byte key record, mode 0600. keyUnits follows from the modulus: 1 up to 1024\n"
-    "bits, 2 up to 2048; larger keys do not fit a record. d is recomputed as\n"
-    "e^-1 mod (p-1)(q-1), so keys whose d was reduced modulo lcm(p-1, q-1) work too.\n"
+    "bits, 2 up to 2048; larger keys do not fit a record (its n field holds 256\n"
+    "bytes). d is recomputed as e^-1 mod (p-1)(q-1), so keys whose d was reduced\n"
+    "modulo lcm(p-1, q-1) work too. An existing KEY.rec is kept unless --force is\n"
+    "given; without --out (or with '--out -') the record goes to standard output,\n"
+    "never to a terminal.\n"
     "\n"
     "An encrypted key's password is read from the first line of --password-file, or\n"
     "asked for on the terminal with echo off. It is never taken from the command line.\n",

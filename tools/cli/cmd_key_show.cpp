@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace calvorn::tool {
 namespace {
@@ -19,17 +20,28 @@ int Run(int argc, char **argv, int first) {
 
     KeyRecord key;
     ReadRecordFile(in, key);
-    const bool accepted = LibraryAcceptsKey(key);
+    const LibraryVerdict verdict = AskLibrary(key);
+    const std::vector<KeyFinding> findings = ExamineKey(key);
     std::printf("%s: RSA key record\n", DisplayName(in).c_str());
     std::printf("  modulus bits    %zu\n", key.modulusBits);
     std::printf("  keyUnits        %d (%d-byte blocks)\n", static_cast<int>(key.keyUnits),
                 static_cast<int>(key.ModulusLen()));
     std::printf("  e               %u\n", static_cast<unsigned>(key.record.e));
-    std::printf("  key checks      %s\n", accepted ? "pass (the library accepts this record)"
-                                                    : "FAIL (every RSA call refuses this record)");
-    for (const KeyFinding &finding : ExamineKey(key)) {
+    std::printf("  key checks      %s\n", verdict.accepted()      ? "pass (the library accepts this record)"
+                                        : verdict.publicCalls ? "FAIL (private-key calls refuse this record)"
+                                                              : "FAIL (every RSA call refuses this record)");
+    for (const KeyFinding &finding : findings) {
         std::printf("    %-34s %s\n", finding.property.c_str(), finding.holds ? "yes" : "NO");
     }
+    if (!verdict.accepted()) {
+        std::string failing;
+        for (const KeyFinding &finding : findings) {
+            if (!finding.holds) failing += (failing.empty() ? "" : "; ") + finding.property;
+        }
+        std::fprintf(stderr, "calvorn key show: the library refuses %s: %s\n", DisplayName(in).c_str(),
+                     failing.empty() ? "none of the properties above explains it" : ("fails " + failing).c_str());
+    }
+    const bool accepted = verdict.accepted();
     return accepted ? 0 : 1;
 }
 

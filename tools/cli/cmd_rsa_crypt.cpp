@@ -5,7 +5,9 @@
 #include "cli/command.hpp"
 #include "cli/rsa_options.hpp"
 #include "cli/tool_error.hpp"
+#include "cli/rsa_help.hpp"
 #include "io/files.hpp"
+#include "io/output.hpp"
 #include "rsa/block_limits.hpp"
 
 #include <cstdint>
@@ -21,6 +23,7 @@ int RunEncrypt(int argc, char **argv, int first) {
     Args args(argc, argv, first, kOptions);
     if (PrintedHelp(kRsaEncrypt, args)) return 0;
     args.NoOperands();
+    args.OneStandardInput({"key", "in"});
     KeyRecord key;
     LoadKeyOption(args, key);
     const std::int32_t selector = KeySelectorOption(args, KEY_PUBLIC);
@@ -38,7 +41,7 @@ int RunEncrypt(int argc, char **argv, int first) {
         throw ToolError("RSA_Encryption refused the call (check the key with 'calvorn key show')");
     }
     block.resize(static_cast<std::size_t>(blockLen));
-    WriteWholeFile(args.Get("out", "-"), block, OutputMode::kPublic);
+    WriteWholeFile(args.Get("out"), block, kPublicBinary);
     return 0;
 }
 
@@ -46,6 +49,7 @@ int RunDecrypt(int argc, char **argv, int first) {
     Args args(argc, argv, first, kOptions);
     if (PrintedHelp(kRsaDecrypt, args)) return 0;
     args.NoOperands();
+    args.OneStandardInput({"key", "in"});
     KeyRecord key;
     LoadKeyOption(args, key);
     const std::int32_t selector = KeySelectorOption(args, KEY_PRIVATE);
@@ -61,7 +65,7 @@ int RunDecrypt(int argc, char **argv, int first) {
         throw ToolError("decryption failed (wrong key, padding or ciphertext)");
     }
     message.resize(static_cast<std::size_t>(messageLen));
-    WriteWholeFile(args.Get("out", "-"), message, OutputMode::kSecret, false);
+    WriteWholeFile(args.Get("out"), message, kSecretData);
     return 0;
 }
 
@@ -73,9 +77,14 @@ const Command kRsaEncrypt = {
     "                           --in MESSAGE [--out CIPHERTEXT]\n"
     "\n"
     "Encrypts MESSAGE with the public key (default) or the private key. The ciphertext\n"
-    "is one block of 128 or 256 bytes (keyUnits 1 or 2). Longest message: block - 11\n"
-    "bytes with pkcs1 (PKCS#1 v1.5, the default), block - 66 with oaep (OAEP, SHA-256,\n"
-    "MGF1-SHA-256, empty label). Without --out the ciphertext goes to standard output.\n",
+    "is one block. Longest message: block - 11 bytes (117 or 245) with pkcs1 (PKCS#1\n"
+    "v1.5, the default), block - 66 (62 or 190) with oaep (OAEP, SHA-256, MGF1-SHA-256,\n"
+    "empty label). Without --out (or with '--out -') the ciphertext goes to standard\n"
+    "output, never to a terminal.\n"
+    "\n" CALVORN_RSA_LIMITS "\n" CALVORN_RSA_KEY_NOTE
+    "  openssl pkeyutl -encrypt -pubin -inkey PEER.pem -in MESSAGE -out CIPHERTEXT \\\n"
+    "    -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha256 -pkeyopt rsa_mgf1_md:sha256\n"
+    "(without the -pkeyopt options for pkcs1).\n",
     RunEncrypt};
 
 const Command kRsaDecrypt = {
@@ -84,8 +93,12 @@ const Command kRsaDecrypt = {
     "                           --in CIPHERTEXT [--out MESSAGE]\n"
     "\n"
     "Decrypts one block with the private key (default) or the public key. CIPHERTEXT\n"
-    "must be exactly one block long. Without --out the message goes to standard\n"
-    "output; a message file is created mode 0600.\n",
+    "must be exactly one block long. A new MESSAGE file is created mode 0600; without\n"
+    "--out (or with '--out -') the message goes to standard output, never to a\n"
+    "terminal (a decrypted message may carry terminal control sequences).\n"
+    "\n" CALVORN_RSA_LIMITS "\n" CALVORN_RSA_KEY_NOTE
+    "  openssl pkeyutl -encrypt -pubin -inkey PEER.pem -in MESSAGE -out CIPHERTEXT\n"
+    "encrypts for the holder of the private key, who decrypts with this command.\n",
     RunDecrypt};
 
 }  // namespace calvorn::tool

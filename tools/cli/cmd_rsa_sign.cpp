@@ -4,7 +4,8 @@
 #include "cli/command.hpp"
 #include "cli/rsa_options.hpp"
 #include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "cli/rsa_help.hpp"
+#include "io/output.hpp"
 #include "rsa/block_limits.hpp"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ int Run(int argc, char **argv, int first) {
                {"digest", false}, {"in", true}, {"out", true}});
     if (PrintedHelp(kRsaSign, args)) return 0;
     args.NoOperands();
+    args.OneStandardInput({"key", "in"});
     KeyRecord key;
     LoadKeyOption(args, key);
     const std::int32_t selector = KeySelectorOption(args, KEY_PRIVATE);
@@ -42,7 +44,7 @@ int Run(int argc, char **argv, int first) {
         throw ToolError("RSA_Sign refused the call (check the key with 'calvorn key show')");
     }
     signature.resize(static_cast<std::size_t>(signatureLen));
-    WriteWholeFile(args.Get("out", "-"), signature, OutputMode::kPublic);
+    WriteWholeFile(args.Get("out"), signature, kPublicBinary);
     return 0;
 }
 
@@ -57,8 +59,12 @@ const Command kRsaSign = {
     "Hashes FILE with --hash (default sha256) and signs the digest with the private key\n"
     "(default). With --digest, FILE already holds the digest. With --hash raw, FILE's\n"
     "bytes are signed as they are (at most block - 11 bytes). --padding pss (PSS with\n"
-    "SHA-256, MGF1-SHA-256, 32-byte salt) needs sha256. Without --out the signature goes\n"
-    "to standard output.\n",
+    "SHA-256, MGF1-SHA-256, 32-byte salt) needs sha256. Without --out (or with\n"
+    "'--out -') the signature goes to standard output, never to a terminal.\n"
+    "\n" CALVORN_RSA_LIMITS "\n" CALVORN_RSA_KEY_NOTE
+    "  openssl dgst -sha256 -verify PEER.pem -signature SIGNATURE FILE\n"
+    "verifies a pkcs1 signature (add -sigopt rsa_padding_mode:pss -sigopt\n"
+    "rsa_pss_saltlen:32 for pss); 'calvorn key export --public' writes PEER.pem.\n",
     Run};
 
 }  // namespace calvorn::tool

@@ -4,6 +4,7 @@
 #include "cli/command.hpp"
 #include "cli/rsa_options.hpp"
 #include "cli/tool_error.hpp"
+#include "cli/rsa_help.hpp"
 #include "io/files.hpp"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ int Run(int argc, char **argv, int first) {
                {"digest", false}, {"in", true}, {"signature", true}});
     if (PrintedHelp(kRsaVerify, args)) return 0;
     args.NoOperands();
+    args.OneStandardInput({"key", "in", "signature"});
     if (args.Get("padding") == "pss") {
         throw UsageError("the library verifies PKCS#1 v1.5 signatures only; check a PSS signature with "
                          "any RSASSA-PSS verifier, for instance against 'calvorn key export --public'");
@@ -49,7 +51,10 @@ const Command kRsaVerify = {
     "Checks SIGNATURE over FILE (hashed with --hash, default sha256; with --digest FILE\n"
     "is the digest) with the public key (default). Prints 'Verified OK' and exits 0, or\n"
     "prints 'Verification failure' and exits 1. A wrong key record fails the same way.\n"
-    "The library has no PSS verification.\n",
+    "The library has no PSS verification.\n"
+    "\n" CALVORN_RSA_LIMITS "\n" CALVORN_RSA_KEY_NOTE
+    "  openssl dgst -sha256 -verify PEER.pem -signature SIGNATURE FILE\n"
+    "(add -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:32 for a PSS signature).\n",
     Run};
 
 }  // namespace calvorn::tool

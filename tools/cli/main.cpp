@@ -4,6 +4,7 @@
 #include "cli/args.hpp"
 #include "cli/command.hpp"
 #include "cli/tool_error.hpp"
+#include "io/temp_cleanup.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,8 @@ void PrintOverview(std::FILE *out, const char *group) {
         if (group && (!command->group || std::strcmp(group, command->group) != 0)) continue;
         std::fprintf(out, "  %-16s %s\n", FullName(*command).c_str(), command->summary);
     }
-    std::fprintf(out, "\n'calvorn COMMAND --help' describes a command. Exit status: 0 success, "
+    std::fprintf(out, "\n'calvorn help COMMAND' or 'calvorn COMMAND --help' describes a command;\n"
+                      "'calvorn --version' prints the version. Exit status: 0 success, "
                       "1 failure, 2 usage error.\n");
 }
 
@@ -46,28 +48,63 @@ bool IsGroup(const char *word) {
     return false;
 }
 
+bool IsHelpWord(const char *word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
+
+// The command named by words[0] (and words[1] for a group), or nullptr.
+const Command *Find(const char *first, const char *second) {
+    for (const Command *command : kCommands) {
+        const bool match = command->group ? second && std::strcmp(first, command->group) == 0 &&
+                                                std::strcmp(second, command->name) == 0
+                                          : std::strcmp(first, command->name) == 0;
+        if (match) return command;
+    }
+    return nullptr;
+}
+
+int UnknownCommand(const char *first, const char *second) {
+    std::fprintf(stderr, "calvorn: unknown command '%s%s%s'\nTry 'calvorn --help'.\n", first, second ? " " : "",
+                 second ? second : "");
+    return 2;
+}
+
+// calvorn help [COMMAND [SUBCOMMAND]]
+int Help(int argc, char **argv) {
+    if (argc < 3) {
+        PrintOverview(stdout, nullptr);
+        return 0;
+    }
+    const char *second = argc > 3 ? argv[3] : nullptr;
+    if (const Command *command = Find(argv[2], second)) {
+        if (argc > (command->group ? 4 : 3)) return UnknownCommand(argv[2], second);
+        std::fputs(command->usage, stdout);
+        return 0;
+    }
+    if (IsGroup(argv[2]) && !second) {
+        PrintOverview(stdout, argv[2]);
+        return 0;
+    }
+    return UnknownCommand(argv[2], IsGroup(argv[2]) ? second : nullptr);
+}
+
 int Main(int argc, char **argv) {
     if (argc < 2) {
         PrintOverview(stderr, nullptr);
         return 2;
     }
     const char *first = argv[1];
-    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "help") == 0) {
+    if (IsHelpWord(first)) {
         PrintOverview(stdout, nullptr);
         return 0;
     }
+    if (std::strcmp(first, "help") == 0) return Help(argc, argv);
     if (std::strcmp(first, "--version") == 0) {
         std::printf("calvorn %s\n", CALVORN_TOOL_VERSION);
         return 0;
     }
 
     const bool grouped = IsGroup(first);
-    const char *second = argc > 2 ? argv[2] : nullptr;
-    for (const Command *command : kCommands) {
-        const bool match = grouped ? command->group && second && std::strcmp(first, command->group) == 0 &&
-                                         std::strcmp(second, command->name) == 0
-                                   : !command->group && std::strcmp(first, command->name) == 0;
-        if (!match) continue;
+    const char *second = grouped && argc > 2 ? argv[2] : nullptr;
+    if (const Command *command = Find(first, second)) {
         const std::string name = "calvorn " + FullName(*command);
         try {
             return command->run(argc, argv, grouped ? 3 : 2);
@@ -79,18 +116,18 @@ int Main(int argc, char **argv) {
             return 1;
         }
     }
-
-    if (grouped && (!second || std::strcmp(second, "--help") == 0)) {
+    if (grouped && (!second || IsHelpWord(second))) {
         PrintOverview(second ? stdout : stderr, first);
         return second ? 0 : 2;
     }
-    std::fprintf(stderr, "calvorn: unknown command '%s%s%s'\nTry 'calvorn --help'.\n", first,
-                 grouped && second ? " " : "", grouped && second ? second : "");
-    return 2;
+    return UnknownCommand(first, second);
 }
 
 }  // namespace
 
 }  // namespace calvorn::tool
 
-int main(int argc, char **argv) { return calvorn::tool::Main(argc, argv); }
+int main(int argc, char **argv) {
+    calvorn::tool::InstallTempCleanup();
+    return calvorn::tool::Main(argc, argv);
+}

@@ -23,15 +23,20 @@ std::size_t DigestLength(std::int32_t hashId) {
 
 std::uint64_t DigestInputLimit(std::int32_t hashId) { return hashId == SIG_HASH_SHA1 ? INT32_MAX : UINT32_MAX; }
 
-Bytes MessageDigest(std::int32_t hashId, const Bytes &message) {
+const char *DigestLimitReason(std::int32_t hashId) {
+    return hashId == SIG_HASH_SHA1 ? "HASH_1_Encrypt hashes one buffer and takes a signed 32-bit length"
+                                   : "the digest is computed in one call with an unsigned 32-bit length";
+}
+
+Bytes MessageDigest(std::int32_t hashId, const std::uint8_t *message, std::size_t len) {
     Bytes digest(32);
     switch (hashId) {
     case SIG_HASH_SHA1:
-        HASH_1_Encrypt(message.data(), static_cast<std::int32_t>(message.size()), digest.data());
+        HASH_1_Encrypt(message, static_cast<std::int32_t>(len), digest.data());
         digest.resize(DigestLength(hashId));
         return digest;
     case SIG_HASH_SHA256:
-        HASH_256_Encrypt(message.data(), static_cast<std::uint32_t>(message.size()), digest.data());
+        HASH_256_Encrypt(message, static_cast<std::uint32_t>(len), digest.data());
         return digest;
     case SIG_HASH_MD2:
     case SIG_HASH_MD4:
@@ -41,7 +46,7 @@ Bytes MessageDigest(std::int32_t hashId, const Bytes &message) {
                                                                 : MBEDTLS_MD_MD5;
         const mbedtls_md_info_t *info = mbedtls_md_info_from_type(type);
         if (!info) throw ToolError("this Mbed TLS build has no such digest");
-        CheckMbed(mbedtls_md(info, message.data(), message.size(), digest.data()), "digest failed");
+        CheckMbed(mbedtls_md(info, message, len, digest.data()), "digest failed");
         digest.resize(DigestLength(hashId));
         return digest;
     }

@@ -17,6 +17,9 @@ std::size_t DigestLength(std::int32_t hashId);
 // a signed 32-bit length, the others take an unsigned one.
 std::uint64_t DigestInputLimit(std::int32_t hashId);
 
-Bytes MessageDigest(std::int32_t hashId, const Bytes &message);
+Bytes MessageDigest(std::int32_t hashId, const std::uint8_t *message, std::size_t len);
+
+// The reason DigestInputLimit gives, for messages.
+const char *DigestLimitReason(std::int32_t hashId);
 
 }  // namespace calvorn::tool

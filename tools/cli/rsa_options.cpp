@@ -5,6 +5,7 @@
 #include "rsa/block_limits.hpp"
 #include "cli/tool_error.hpp"
 #include "io/files.hpp"
+#include "io/input.hpp"
 #include "keys/record_file.hpp"
 
 namespace calvorn::tool {
@@ -77,8 +78,8 @@ Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashI
         }
         return digest;
     }
-    Bytes message = ReadWholeFile(in, DigestInputLimit(hashId), "the file is hashed in one call");
-    return MessageDigest(hashId, message);
+    const WholeInput message(in, DigestInputLimit(hashId), DigestLimitReason(hashId));
+    return MessageDigest(hashId, message.data(), message.size());
 }
 
 Bytes ReadBlockFile(const std::string &file, const KeyRecord &key, const char *what) {

@@ -14,12 +14,18 @@ bool Mod(Mpi &out, const Mpi &a, const Mpi &m) {
 
 }  // namespace
 
-bool LibraryAcceptsKey(const KeyRecord &key) {
+LibraryVerdict AskLibrary(const KeyRecord &key) {
     const std::uint8_t probe[1] = {0x5a};
-    std::uint8_t block[256];
-    std::int32_t blockLen = 0;
-    return RSA_Encryption(key.record, KEY_PUBLIC, probe, 1, block, &blockLen, key.keyUnits,
-                          PADDING_PKCS1_V15) == 0;
+    std::uint8_t block[256], back[256];
+    std::int32_t blockLen = 0, backLen = 0;
+    LibraryVerdict verdict{};
+    verdict.publicCalls = RSA_Encryption(key.record, KEY_PUBLIC, probe, 1, block, &blockLen, key.keyUnits,
+                                         PADDING_PKCS1_V15) == 0;
+    verdict.privateCalls = verdict.publicCalls &&
+                           RSA_Decryption(key.record, KEY_PRIVATE, block, blockLen, back, &backLen, key.keyUnits,
+                                          PADDING_PKCS1_V15) == 0 &&
+                           backLen == 1 && back[0] == probe[0];
+    return verdict;
 }
 
 std::vector<KeyFinding> ExamineKey(const KeyRecord &key) {
@@ -42,7 +48,8 @@ std::vector<KeyFinding> ExamineKey(const KeyRecord &key) {
                         ok && mbedtls_mpi_cmp_int(h.get(), 0) > 0 &&
                             mbedtls_mpi_gcd(g.get(), k.e.get(), h.get()) == 0 && IsOne(g)});
 
-    // Not checked by the library: wrong CRT values give wrong results.
+    // The private operation uses these and refuses a result that does not
+    // check against e.
     bool crt = ok && Mod(r, k.d, p1) && mbedtls_mpi_cmp_mpi(r.get(), k.dP.get()) == 0 && Mod(r, k.d, q1) &&
                mbedtls_mpi_cmp_mpi(r.get(), k.dQ.get()) == 0 &&
                mbedtls_mpi_mul_mpi(t.get(), k.qInv.get(), k.q.get()) == 0 && Mod(r, t, k.p) && IsOne(r);

@@ -9,17 +9,22 @@
 
 namespace calvorn::tool {
 
-// True when the library accepts the record (a one-byte RSA_Encryption with
-// the public key succeeds; every RSA call runs the same key checks first).
-bool LibraryAcceptsKey(const KeyRecord &key);
+// What the library does with the record: every call runs the key checks
+// first, and a private-key call also checks its CRT result against e.
+struct LibraryVerdict {
+    bool publicCalls;   // a one-byte v1.5 encryption with the public key succeeds
+    bool privateCalls;  // ... and decrypts back with the private key
+    bool accepted() const { return publicCalls && privateCalls; }
+};
+LibraryVerdict AskLibrary(const KeyRecord &key);
 
 struct KeyFinding {
     std::string property;
     bool holds;
 };
 
-// The properties the library's checks rest on, plus the CRT values that it
-// uses without checking them.
+// The properties the library's checks rest on, plus the CRT values that its
+// private-key operation uses.
 std::vector<KeyFinding> ExamineKey(const KeyRecord &key);
 
 }  // namespace calvorn::tool

@@ -2,6 +2,7 @@
 
 #include "cli/tool_error.hpp"
 #include "io/files.hpp"
+#include "io/output.hpp"
 
 #include <cstring>
 
@@ -18,9 +19,8 @@ void ReadRecordFile(const std::string &path, KeyRecord &key) {
     DescribeRecord(key);
 }
 
-void WriteRecordFile(const std::string &path, const KeyRecord &key) {
-    WriteWholeFile(path, reinterpret_cast<const std::uint8_t *>(&key.record), kRecordSize,
-                   OutputMode::kSecret);
+void WriteRecordFile(const std::string &path, const KeyRecord &key, bool force) {
+    WriteWholeFile(path, reinterpret_cast<const std::uint8_t *>(&key.record), kRecordSize, KeyFile(true, force));
 }
 
 }  // namespace calvorn::tool

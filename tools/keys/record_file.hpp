@@ -8,6 +8,7 @@
 namespace calvorn::tool {
 
 void ReadRecordFile(const std::string &path, KeyRecord &key);
-void WriteRecordFile(const std::string &path, const KeyRecord &key);
+// An existing regular file is kept unless `force`.
+void WriteRecordFile(const std::string &path, const KeyRecord &key, bool force);
 
 }  // namespace calvorn::tool
