@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # CI leg: the library and the default suite built against Mbed TLS 3.6, from
 # Debian 13's source package, configured as Debian builds it and linked in
-# statically, as the Debian 12 build links 2.28. The tool stays out: it uses
-# Mbed TLS's key-file API directly, which 3.x changed. Tree: build-mbedtls3;
+# statically, as the Debian 12 build links 2.28; the tool (which uses Mbed
+# TLS's key-file functions itself) links it too. Tree: build-mbedtls3;
 # the Mbed TLS build is cached under build-mbedtls3/_deps.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/common.sh
 . scripts/lib/mbedtls_source.sh
 
-need_packages "${CALVORN_BASE_PACKAGES[@]}" dpkg-dev python3
+need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_TOOLS_PACKAGES[@]}"
 start=$SECONDS
 suite=${CALVORN_MBEDTLS3_SUITE:-trixie}
 deps=$PWD/build-mbedtls3/_deps
@@ -25,7 +25,7 @@ if [ "$(cat "$prefix/.debian-version" 2>/dev/null)" != "$version" ] || [ ! -f "$
     echo "$version" >"$prefix/.debian-version"
 fi
 
-build_tree build-mbedtls3 -DCALVORN_BUILD_TESTS=ON -DCALVORN_BUILD_TOOLS=OFF \
+build_tree build-mbedtls3 -DCALVORN_BUILD_TESTS=ON -DCALVORN_BUILD_TOOLS=ON \
     -DMbedTLS_INCLUDE_DIR="$prefix/include" \
     -DMbedTLS_CRYPTO_LIBRARY="$prefix/lib/libmbedcrypto.a" \
     -DMbedTLS_CRYPTO_STATIC_LIBRARY="$prefix/lib/libmbedcrypto.a"

@@ -12,6 +12,14 @@ for bits in 1024 2048; do
     calvorn key import --in "k$bits.pem" --out "k$bits.rec" 2>>"$QUIET"
 done
 
+# Whether the tool's Mbed TLS computes MD2 and MD4; when it cannot, it must
+# say so and fail.
+MD2_MD4=true
+if ! calvorn rsa sign --key k1024.rec --hash md2 --in abc.txt --out probe.md2 2>probe.err; then
+    check "no MD2 in this Mbed TLS: said so" grep -q "has no such digest" probe.err
+    MD2_MD4=false
+fi
+
 for bits in 1024 2048; do
     key=k$bits.rec pem=k$bits.pem pub=k$bits.pub block=$((bits / 8))
 
@@ -24,12 +32,24 @@ for bits in 1024 2048; do
     # OpenSSL 3.0 writes MD4 DigestInfos with the wrong object identifier
     # (…2.3 for 1.2.840.113549.2.4), so it cannot verify MD4 signatures:
     # check the recovered DigestInfo against its MD4 digest instead.
-    check "$bits md4: sign" calvorn rsa sign --key "$key" --hash md4 --in doc.bin --out s.md4
-    check "$bits md4: recover" openssl pkeyutl -verifyrecover -pubin -inkey "$pub" -in s.md4 -out md4.info
+    # Mbed TLS 3 has no MD2 or MD4: a tool built on it refuses to hash with
+    # them and signs a digest computed elsewhere (--digest) instead.
     md4=$(openssl dgst -md4 "${LEGACY[@]}" -r doc.bin | cut -d' ' -f1)
+    if $MD2_MD4; then
+        check "$bits md4: sign" calvorn rsa sign --key "$key" --hash md4 --in doc.bin --out s.md4
+    else
+        xxd -r -p <<<"$md4" >doc.md4
+        check "$bits md4: sign a digest" calvorn rsa sign --key "$key" --hash md4 --digest --in doc.md4 --out s.md4
+    fi
+    check "$bits md4: recover" openssl pkeyutl -verifyrecover -pubin -inkey "$pub" -in s.md4 -out md4.info
     check "$bits md4: DigestInfo" grep -qx "3020300c06082a864886f70d020405000410$md4" <(xxd -p -c 64 md4.info)
     # No peer computes MD2 any more: check against the published MD2("abc").
-    check "$bits md2: sign" calvorn rsa sign --key "$key" --hash md2 --in abc.txt --out s.md2
+    if $MD2_MD4; then
+        check "$bits md2: sign" calvorn rsa sign --key "$key" --hash md2 --in abc.txt --out s.md2
+    else
+        xxd -r -p <<<da853b0d3f88d99b30283a69e6ded6bb >abc.md2
+        check "$bits md2: sign a digest" calvorn rsa sign --key "$key" --hash md2 --digest --in abc.md2 --out s.md2
+    fi
     check "$bits md2: recover" openssl pkeyutl -verifyrecover -pubin -inkey "$pub" -in s.md2 -out md2.info
     check "$bits md2: DigestInfo" grep -q '^3020300c06082a864886f70d020205000410da853b0d3f88d99b30283a69e6ded6bb$' \
         <(xxd -p -c 64 md2.info)

@@ -5,10 +5,25 @@
 #include "keys/mbed_handles.hpp"
 
 #include <mbedtls/md.h>
+#include <mbedtls/version.h>
 
 #include <cstdint>
 
 namespace calvorn::tool {
+namespace {
+
+// MD2 and MD4 are gone from Mbed TLS 3: MBEDTLS_MD_NONE, which has no
+// digest, stands for them there.
+mbedtls_md_type_t MdType(std::int32_t hashId) {
+    if (hashId == SIG_HASH_MD5) return MBEDTLS_MD_MD5;
+#if MBEDTLS_VERSION_MAJOR >= 3
+    return MBEDTLS_MD_NONE;
+#else
+    return hashId == SIG_HASH_MD2 ? MBEDTLS_MD_MD2 : MBEDTLS_MD_MD4;
+#endif
+}
+
+}  // namespace
 
 std::size_t DigestLength(std::int32_t hashId) {
     switch (hashId) {
@@ -41,10 +56,7 @@ Bytes MessageDigest(std::int32_t hashId, const std::uint8_t *message, std::size_
     case SIG_HASH_MD2:
     case SIG_HASH_MD4:
     case SIG_HASH_MD5: {
-        const mbedtls_md_type_t type = hashId == SIG_HASH_MD2   ? MBEDTLS_MD_MD2
-                                       : hashId == SIG_HASH_MD4 ? MBEDTLS_MD_MD4
-                                                                : MBEDTLS_MD_MD5;
-        const mbedtls_md_info_t *info = mbedtls_md_info_from_type(type);
+        const mbedtls_md_info_t *info = mbedtls_md_info_from_type(MdType(hashId));
         if (!info) throw ToolError("this Mbed TLS build has no such digest");
         CheckMbed(mbedtls_md(info, message, len, digest.data()), "digest failed");
         digest.resize(DigestLength(hashId));

@@ -38,8 +38,16 @@ bool LooksLikeEncryptedDer(const Bytes &data) {
 int Parse(PkContext &pk, const Bytes &data, const Bytes *password) {
     mbedtls_pk_free(pk.get());
     mbedtls_pk_init(pk.get());
-    return mbedtls_pk_parse_key(pk.get(), data.data(), data.size(),
-                                password ? password->data() : nullptr, password ? password->size() : 0);
+    const unsigned char *const secret = password ? password->data() : nullptr;
+    const std::size_t secretLen = password ? password->size() : 0;
+#if MBEDTLS_VERSION_MAJOR >= 3
+    // Mbed TLS 3 checks the parsed key with a blinded private operation.
+    SystemRandom random;
+    return mbedtls_pk_parse_key(pk.get(), data.data(), data.size(), secret, secretLen, mbedtls_ctr_drbg_random,
+                                random.get());
+#else
+    return mbedtls_pk_parse_key(pk.get(), data.data(), data.size(), secret, secretLen);
+#endif
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <mbedtls/entropy.h>
 #include <mbedtls/pk.h>
 #include <mbedtls/rsa.h>
+#include <mbedtls/version.h>
 
 namespace calvorn::tool {
 
@@ -23,7 +24,11 @@ using CtrDrbg = MbedHandle<mbedtls_ctr_drbg_context, mbedtls_ctr_drbg_init, mbed
 // mbedtls_rsa_init takes extra arguments in 2.28, so it gets its own class.
 class RsaContext {
 public:
+#if MBEDTLS_VERSION_MAJOR >= 3
+    RsaContext() noexcept { mbedtls_rsa_init(&context_); }
+#else
     RsaContext() noexcept { mbedtls_rsa_init(&context_, MBEDTLS_RSA_PKCS_V15, 0); }
+#endif
     ~RsaContext() { mbedtls_rsa_free(&context_); }
     RsaContext(const RsaContext &) = delete;
     RsaContext &operator=(const RsaContext &) = delete;
