@@ -9,7 +9,6 @@
 #include "frame/mbedtls_compat.hpp"
 #include "frame/work_buffer.hpp"
 #include "symmetric/aes_blocks.hpp"
-#include "symmetric/aes_tables_once.hpp"
 #include "symmetric/symmetric_paths.hpp"
 
 #include <cstddef>
@@ -38,27 +37,31 @@ int32_t MbedTlsBlocks(mbedtls_aes_context *context, Direction direction, const u
     return kSuccess;
 }
 
-}  // namespace
-
 // Checks, key set-up, early return, blocks: in this order, so that a bad
 // keyLen fails even when there is no data. The directions differ only in the
-// key schedule and the block operation.
-int32_t internal::AES_EcbOnPath(AesPath path, bool encrypt, const uint8_t *input, int32_t inputLen,
-                                uint8_t *output, const uint8_t *key, int32_t keyLen) noexcept {
+// key schedule and the block operation. Inlined into each export: a 16-byte
+// call is mostly key schedule, and a further call level shows.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((always_inline))
+#endif
+inline int32_t TransformBlocks(AesPath path, bool encrypt, const uint8_t *input, int32_t inputLen, uint8_t *output,
+                               const uint8_t *key, int32_t keyLen) noexcept {
     const Direction direction = encrypt ? Direction::kEncrypt : Direction::kDecrypt;
     // 1. The call's context, released on every path (mbedtls_aes_free wipes
-    // the round keys).
-    AesContext context;
+    // the round keys). On a cache line: Mbed TLS clears and wipes the whole
+    // context with string stores, which run faster there, and its round
+    // keys then sit on a 16-byte boundary.
+    alignas(64) AesContext context;
 
     // 2. Pointers and whole blocks (negative multiples of 16 pass).
     if (input == nullptr || output == nullptr || key == nullptr || inputLen % kBlockSize != 0) {
         return kFailure;
     }
 
-    // 3. Key set-up. keyLen is checked here, before it becomes a bit count:
+    // 3. Key set-up (Mbed TLS's tables are complete: the caller has the
+    // active path). keyLen is checked here, before it becomes a bit count:
     // a value such as 2^29 + 16 would otherwise wrap to 128 bits.
     if (keyLen != 16 && keyLen != 24 && keyLen != 32) return kFailure;
-    AES_EnsureTables();
     const auto keyBits = static_cast<unsigned int>(keyLen) * 8u;
     const int keyStatus = direction == Direction::kEncrypt
                               ? mbedtls_aes_setkey_enc(context.get(), key, keyBits)
@@ -84,6 +87,14 @@ int32_t internal::AES_EcbOnPath(AesPath path, bool encrypt, const uint8_t *input
     return MbedTlsBlocks(context.get(), direction, input, output, blocks);
 }
 
+}  // namespace
+
+int32_t internal::AES_EcbOnPath(AesPath path, bool encrypt, const uint8_t *input, int32_t inputLen,
+                                uint8_t *output, const uint8_t *key, int32_t keyLen) noexcept {
+    (void)AES_ActivePath();  // for the tables
+    return TransformBlocks(path, encrypt, input, inputLen, output, key, keyLen);
+}
+
 }  // namespace calvorn
 
 using namespace calvorn;
@@ -91,11 +102,11 @@ using namespace calvorn;
 extern "C" int32_t CALVORN_CALL AES_Encryption(const uint8_t *input, int32_t inputLen,
                                                uint8_t *output, const uint8_t *key,
                                                int32_t keyLen) {
-    return internal::AES_EcbOnPath(AES_ActivePath(), true, input, inputLen, output, key, keyLen);
+    return TransformBlocks(AES_ActivePath(), true, input, inputLen, output, key, keyLen);
 }
 
 extern "C" int32_t CALVORN_CALL AES_Decryption(const uint8_t *input, int32_t inputLen,
                                                uint8_t *output, const uint8_t *key,
                                                int32_t keyLen) {
-    return internal::AES_EcbOnPath(AES_ActivePath(), false, input, inputLen, output, key, keyLen);
+    return TransformBlocks(AES_ActivePath(), false, input, inputLen, output, key, keyLen);
 }

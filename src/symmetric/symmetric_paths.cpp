@@ -3,6 +3,7 @@
 #include "frame/cpu_features.hpp"
 #include "frame/run_once.hpp"
 #include "symmetric/aes_blocks.hpp"
+#include "symmetric/aes_tables_once.hpp"
 #include "symmetric/sha_blocks.hpp"
 
 #include <cstdlib>
@@ -34,8 +35,6 @@ const char *Cap(const char *variable, const char *built) {
 }
 
 OnceFlag aesOnce = CALVORN_ONCE_INIT, shaOnce = CALVORN_ONCE_INIT;
-AesPath aesPath = AesPath::kMbedTls;  // written once, under aesOnce
-ShaPath shaPath = ShaPath::kMbedTls;  // written once, under shaOnce
 
 }  // namespace
 
@@ -75,14 +74,26 @@ ShaPath SHA_ChoosePath(const char *cap) noexcept {
 
 }  // namespace internal
 
-AesPath AES_ActivePath() noexcept {
-    RunOnce(aesOnce, [] { aesPath = internal::AES_ChoosePath(Cap("CALVORN_AES_PATH", CALVORN_AES_PATH_CAP)); });
-    return aesPath;
+namespace detail {
+
+std::atomic<int> aesChoice{-1}, shaChoice{-1};
+
+int AES_ChooseOnce() noexcept {
+    RunOnce(aesOnce, [] {
+        AES_EnsureTables();
+        const AesPath path = internal::AES_ChoosePath(Cap("CALVORN_AES_PATH", CALVORN_AES_PATH_CAP));
+        aesChoice.store(static_cast<int>(path), std::memory_order_release);
+    });
+    return aesChoice.load(std::memory_order_acquire);
 }
 
-ShaPath SHA_ActivePath() noexcept {
-    RunOnce(shaOnce, [] { shaPath = internal::SHA_ChoosePath(Cap("CALVORN_SHA_PATH", CALVORN_SHA_PATH_CAP)); });
-    return shaPath;
+int SHA_ChooseOnce() noexcept {
+    RunOnce(shaOnce, [] {
+        const ShaPath path = internal::SHA_ChoosePath(Cap("CALVORN_SHA_PATH", CALVORN_SHA_PATH_CAP));
+        shaChoice.store(static_cast<int>(path), std::memory_order_release);
+    });
+    return shaChoice.load(std::memory_order_acquire);
 }
 
+}  // namespace detail
 }  // namespace calvorn

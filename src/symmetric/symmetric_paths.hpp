@@ -6,6 +6,7 @@
 // lacks is never taken: the choice falls back to the next slower one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,9 +20,26 @@ enum class ShaPath { kMbedTls, kShaNi };
 bool AES_PathRuns(AesPath path) noexcept;
 bool SHA_PathRuns(ShaPath path) noexcept;
 
-// The path the exports take, chosen once per process.
-AesPath AES_ActivePath() noexcept;
-ShaPath SHA_ActivePath() noexcept;
+namespace detail {
+// The choices, -1 until made; stored with release order at the end of the
+// once routine, so that later calls need only this load (inline below), not
+// the once primitive's call into the C library: a few nanoseconds of a
+// 16-byte AES call.
+extern std::atomic<int> aesChoice, shaChoice;
+int AES_ChooseOnce() noexcept;
+int SHA_ChooseOnce() noexcept;
+}  // namespace detail
+
+// The path the exports take, chosen once per process. When AES_ActivePath
+// returns, Mbed TLS's AES tables are also complete (aes_tables_once.hpp).
+inline AesPath AES_ActivePath() noexcept {
+    const int choice = detail::aesChoice.load(std::memory_order_acquire);
+    return static_cast<AesPath>(choice >= 0 ? choice : detail::AES_ChooseOnce());
+}
+inline ShaPath SHA_ActivePath() noexcept {
+    const int choice = detail::shaChoice.load(std::memory_order_acquire);
+    return static_cast<ShaPath>(choice >= 0 ? choice : detail::SHA_ChooseOnce());
+}
 
 namespace internal {
 
