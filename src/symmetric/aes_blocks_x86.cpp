@@ -83,22 +83,37 @@ CALVORN_VAES_TARGET inline __m256i WideLastRound(__m256i blocks, __m256i key) {
     return kDecrypt ? _mm256_aesdeclast_epi128(blocks, key) : _mm256_aesenclast_epi128(blocks, key);
 }
 
+// The widened round keys, read from memory by every group: the compiler
+// sees a new pointer each time, so it cannot hoist keys into registers that
+// it would then spill to stack slots nobody wipes. Unaligned loads, because
+// not every x86-64 target aligns the stack to 32 bytes.
+CALVORN_VAES_TARGET inline __m256i WideKey(const unsigned char *keys, int round) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(keys + 32 * round));
+}
+inline const unsigned char *Opaque(const unsigned char *p) {
+    __asm__("" : "+r"(p));
+    return p;
+}
+
 // 2N blocks in N registers, read, transformed together, then written.
 template <bool kDecrypt, std::size_t N>
-CALVORN_VAES_TARGET inline void VaesGroup(const __m256i *keys, int rounds, const uint8_t *input, uint8_t *output) {
+CALVORN_VAES_TARGET inline void VaesGroup(const unsigned char *keys, int rounds, const uint8_t *input,
+                                          uint8_t *output) {
     __m256i b[N];
+    const __m256i first = WideKey(keys, 0);
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < N; ++i) {
-        b[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(input + 32 * i)), keys[0]);
+        b[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(input + 32 * i)), first);
     }
     for (int r = 1; r < rounds; ++r) {
-        const __m256i key = keys[r];
+        const __m256i key = WideKey(keys, r);
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < N; ++i) b[i] = WideRound<kDecrypt>(b[i], key);
     }
+    const __m256i last = WideKey(keys, rounds);
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < N; ++i) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(output + 32 * i), WideLastRound<kDecrypt>(b[i], keys[rounds]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(output + 32 * i), WideLastRound<kDecrypt>(b[i], last));
     }
 }
 
@@ -107,23 +122,22 @@ template <bool kDecrypt>
 CALVORN_VAES_TARGET void VaesBlocks(const unsigned char *roundKeys, int rounds, const uint8_t *input,
                                     uint8_t *output, std::size_t blocks) {
     // Each round key in both lanes; wiped before returning.
-    __m256i keys[15];
+    unsigned char keys[15 * 32];
     for (int r = 0; r <= rounds; ++r) {
-        keys[r] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(roundKeys + 16 * r)));
+        const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i *>(roundKeys + 16 * r));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(keys + 32 * r), _mm256_broadcastsi128_si256(key));
     }
-    for (; blocks >= 16; blocks -= 16, input += 256, output += 256) VaesGroup<kDecrypt, 8>(keys, rounds, input, output);
+    for (; blocks >= 16; blocks -= 16, input += 256, output += 256) {
+        VaesGroup<kDecrypt, 8>(Opaque(keys), rounds, input, output);
+    }
     if (blocks >= 8) {
-        VaesGroup<kDecrypt, 4>(keys, rounds, input, output);
+        VaesGroup<kDecrypt, 4>(Opaque(keys), rounds, input, output);
         blocks -= 8, input += 128, output += 128;
     }
-    for (; blocks >= 2; blocks -= 2, input += 32, output += 32) VaesGroup<kDecrypt, 1>(keys, rounds, input, output);
-    if (blocks == 1) {
-        __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(input)),
-                                  _mm256_castsi256_si128(keys[0]));
-        for (int r = 1; r < rounds; ++r) b = Round<kDecrypt>(b, _mm256_castsi256_si128(keys[r]));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(output), LastRound<kDecrypt>(b, _mm256_castsi256_si128(keys[rounds])));
-    }
+    for (; blocks >= 2; blocks -= 2, input += 32, output += 32) VaesGroup<kDecrypt, 1>(Opaque(keys), rounds, input, output);
     mbedtls_platform_zeroize(keys, sizeof keys);
+    // The odd last block on 128 bits, over the context's own keys.
+    if (blocks == 1) AesNiBlocks<false, kDecrypt>(roundKeys, rounds, input, output, 1);
 }
 
 }  // namespace
