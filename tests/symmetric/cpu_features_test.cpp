@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -28,6 +30,14 @@ std::set<std::string> CpuinfoFlags() {
     return {};
 }
 
+// Valgrind answers CPUID itself and offers less than the host (no VAES):
+// the probe must then follow it, so under Valgrind only "nothing the kernel
+// lacks" holds.
+bool UnderValgrind() {
+    const char *preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
 TEST(CpuFeatures, AgreeWithProcCpuinfo) {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the probe answers only on x86-64";
@@ -36,11 +46,24 @@ TEST(CpuFeatures, AgreeWithProcCpuinfo) {
     if (flags.empty()) GTEST_SKIP() << "no /proc/cpuinfo flags";
     const auto has = [&](const char *flag) { return flags.count(flag) != 0; };
     const CpuFeatures &f = ProcessorFeatures();
-    EXPECT_EQ(f.aesni, has("aes"));
-    EXPECT_EQ(f.pclmul, has("pclmulqdq"));
-    EXPECT_EQ(f.shaNi, has("sha_ni") && has("ssse3") && has("sse4_1"));
-    // Linux lists avx only where it saves the YMM state.
-    EXPECT_EQ(f.vaes256, has("vaes") && has("avx2") && has("avx") && has("aes"));
+    struct Row {
+        const char *name;
+        bool probed, listed;
+    };
+    const Row rows[] = {
+        {"AES-NI", f.aesni, has("aes")},
+        {"PCLMULQDQ", f.pclmul, has("pclmulqdq")},
+        {"SHA-NI", f.shaNi, has("sha_ni") && has("ssse3") && has("sse4_1")},
+        // Linux lists avx only where it saves the YMM state.
+        {"VAES on 256 bits", f.vaes256, has("vaes") && has("avx2") && has("avx") && has("aes")},
+    };
+    const bool emulated = UnderValgrind();
+    for (const Row &row : rows) {
+        EXPECT_TRUE(row.listed || !row.probed) << row.name << " probed but not in /proc/cpuinfo";
+        if (!emulated) {
+            EXPECT_EQ(row.probed, row.listed) << row.name;
+        }
+    }
 }
 
 TEST(SymmetricPaths, CapsChooseTheNamedPathOrTheNextSlowerOne) {
