@@ -41,7 +41,9 @@ double Quantile(std::vector<double> values, double q) {
 
 std::string FormatTime(double seconds) {
     char text[32];
-    if (seconds < 1e-6) {
+    if (seconds < 1e-8) {
+        std::snprintf(text, sizeof text, "%.2f ns", seconds * 1e9);
+    } else if (seconds < 1e-6) {
         std::snprintf(text, sizeof text, "%.0f ns", seconds * 1e9);
     } else if (seconds < 1e-3) {
         std::snprintf(text, sizeof text, "%.1f µs", seconds * 1e6);
