@@ -48,9 +48,8 @@ inline int32_t TransformBlocks(AesPath path, bool encrypt, const uint8_t *input,
                                const uint8_t *key, int32_t keyLen) noexcept {
     const Direction direction = encrypt ? Direction::kEncrypt : Direction::kDecrypt;
     // 1. The call's context, released on every path (mbedtls_aes_free wipes
-    // the round keys). On a cache line: Mbed TLS clears and wipes the whole
-    // context with string stores, which run faster there, and its round
-    // keys then sit on a 16-byte boundary.
+    // the round keys). On a cache line, so that Mbed TLS 2.28's round keys
+    // sit on a 16-byte boundary and the aligned loads apply.
     alignas(64) AesContext context;
 
     // 2. Pointers and whole blocks (negative multiples of 16 pass).
