@@ -41,7 +41,9 @@ double Quantile(std::vector<double> values, double q) {
 
 std::string FormatTime(double seconds) {
     char text[32];
-    if (seconds < 1e-6) {
+    if (seconds < 1e-8) {
+        std::snprintf(text, sizeof text, "%.2f ns", seconds * 1e9);
+    } else if (seconds < 1e-6) {
         std::snprintf(text, sizeof text, "%.0f ns", seconds * 1e9);
     } else if (seconds < 1e-3) {
         std::snprintf(text, sizeof text, "%.1f µs", seconds * 1e6);
@@ -70,19 +72,28 @@ void Require(bool condition, const std::string &what) {
     if (!condition) throw std::runtime_error("benchmark self-check failed: " + what);
 }
 
+Ratio Quartiles(const std::vector<double> &ratios) {
+    return {Quantile(ratios, 0.5), Quantile(ratios, 0.25), Quantile(ratios, 0.75)};
+}
+
 Result Measure(const Row &row, const Options &options) {
     struct Contender {
         const Batch *batch;
         std::size_t iterations;
         std::vector<double> times;  // seconds per operation, one per round
     };
+    // library, floor, then the peer (if any), then the extras.
     std::vector<Contender> contenders;
-    for (const Batch *batch : {&row.library, &row.floor, &row.peer}) {
-        if (*batch) contenders.push_back({batch, Calibrate(*batch, options.batchSeconds), {}});
-    }
+    std::vector<const Batch *> batches = {&row.library, &row.floor};
+    const bool withPeer = static_cast<bool>(row.peer);
+    if (withPeer) batches.push_back(&row.peer);
+    for (const Extra &extra : row.extras) batches.push_back(&extra.batch);
+    for (const Batch *batch : batches) contenders.push_back({batch, Calibrate(*batch, options.batchSeconds), {}});
     for (auto &c : contenders) TimeBatch(*c.batch, c.iterations);  // warm-up
 
+    const std::size_t reference = withPeer ? 2 : 1, firstExtra = withPeer ? 3 : 2;
     std::vector<double> ratios, peerRatios;
+    std::vector<std::vector<double>> extraRatios(row.extras.size());
     for (int round = 0; round < options.rounds; ++round) {
         // Rotate the order so that no contender always runs first.
         for (std::size_t k = 0; k < contenders.size(); ++k) {
@@ -90,21 +101,36 @@ Result Measure(const Row &row, const Options &options) {
             c.times.push_back(TimeBatch(*c.batch, c.iterations) / static_cast<double>(c.iterations));
         }
         ratios.push_back(contenders[0].times.back() / contenders[1].times.back());
-        if (contenders.size() > 2) peerRatios.push_back(contenders[2].times.back() / contenders[1].times.back());
+        if (withPeer) peerRatios.push_back(contenders[0].times.back() / contenders[2].times.back());
+        for (std::size_t e = 0; e < row.extras.size(); ++e) {
+            extraRatios[e].push_back(contenders[firstExtra + e].times.back() / contenders[reference].times.back());
+        }
     }
 
     Result result;
     result.libraryTime = Quantile(contenders[0].times, 0.5);
     result.floorTime = Quantile(contenders[1].times, 0.5);
-    result.ratio = Quantile(ratios, 0.5);
-    result.ratioLow = Quantile(ratios, 0.25);
-    result.ratioHigh = Quantile(ratios, 0.75);
-    if (contenders.size() > 2) {
+    result.ratio = Quartiles(ratios);
+    if (withPeer) {
         result.peerTime = Quantile(contenders[2].times, 0.5);
-        result.peerRatio = Quantile(peerRatios, 0.5);
+        result.peerRatio = Quartiles(peerRatios);
+    }
+    for (std::size_t e = 0; e < row.extras.size(); ++e) {
+        result.extraTimes.push_back(Quantile(contenders[firstExtra + e].times, 0.5));
+        result.extraRatios.push_back(Quartiles(extraRatios[e]));
     }
     return result;
 }
+
+namespace {
+
+std::string FormatQuartiles(const Ratio &r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f× (%.3f–%.3f)", r.median, r.low, r.high);
+    return text;
+}
+
+}  // namespace
 
 void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows,
                  const std::vector<Result> &results) {
@@ -114,30 +140,41 @@ void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows,
         if (!any) continue;
 
         const bool withPeer = !table.peerName.empty();
-        std::printf("\n### %s\n\n", table.name.c_str());
-        std::printf("| Operation | Size | Calvorn | %s |", table.floorName.c_str());
+        const std::string reference = withPeer ? table.peerName : table.floorName;
+        std::printf("\n### %s\n\n| Operation | Size | Calvorn |", table.name.c_str());
+        for (const std::string &extra : table.extraNames) std::printf(" %s |", extra.c_str());
+        std::printf(" %s |", table.floorName.c_str());
         if (withPeer) std::printf(" %s |", table.peerName.c_str());
-        std::printf(" Calvorn ÷ %s (IQR) | Target |", table.floorName.c_str());
-        if (withPeer) std::printf(" %s ÷ %s |", table.peerName.c_str(), table.floorName.c_str());
-        std::printf("\n|---|---|--:|--:|");
-        if (withPeer) std::printf("--:|");
-        std::printf("--:|---|");
-        if (withPeer) std::printf("--:|");
-        std::printf("\n");
+        std::printf(" Calvorn ÷ %s (IQR) |", table.floorName.c_str());
+        if (withPeer) std::printf(" Calvorn ÷ %s (IQR) |", table.peerName.c_str());
+        for (const std::string &extra : table.extraNames) std::printf(" %s ÷ %s |", extra.c_str(), reference.c_str());
+        std::printf(" Target |\n|---|---|--:|");
+        const std::size_t numeric = table.extraNames.size() * 2 + (withPeer ? 4 : 2);  // times and ratios after Calvorn's
+        for (std::size_t i = 0; i < numeric; ++i) std::printf("--:|");
+        std::printf("---|\n");
 
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row &row = rows[i];
             if (row.table != table.name) continue;
             const Result &r = results[i];
-            const bool met = r.ratio <= row.target;
-            std::printf("| %s | %s | %s%s | %s |", row.operation.c_str(), row.size.c_str(),
-                        FormatTime(r.libraryTime).c_str(), FormatRate(row.bytes, r.libraryTime).c_str(),
-                        FormatTime(r.floorTime).c_str());
+            std::printf("| %s | %s | %s%s |", row.operation.c_str(), row.size.c_str(),
+                        FormatTime(r.libraryTime).c_str(), FormatRate(row.bytes, r.libraryTime).c_str());
+            for (std::size_t e = 0; e < table.extraNames.size(); ++e) {
+                std::printf(" %s |", e < r.extraTimes.size() ? FormatTime(r.extraTimes[e]).c_str() : "–");
+            }
+            std::printf(" %s |", FormatTime(r.floorTime).c_str());
             if (withPeer) std::printf(" %s |", FormatTime(r.peerTime).c_str());
-            std::printf(" **%s** (%.3f–%.3f) | %s %s |", FormatRatio(r.ratio).c_str(), r.ratioLow,
-                        r.ratioHigh, row.targetText.c_str(), met ? "met" : "**missed**");
-            if (withPeer) std::printf(" %s |", FormatRatio(r.peerRatio).c_str());
-            std::printf("\n");
+            std::printf(" %s%s%s |", row.targetAgainstPeer ? "" : "**", FormatQuartiles(r.ratio).c_str(),
+                        row.targetAgainstPeer ? "" : "**");
+            if (withPeer) {
+                std::printf(" %s%s%s |", row.targetAgainstPeer ? "**" : "", FormatQuartiles(r.peerRatio).c_str(),
+                            row.targetAgainstPeer ? "**" : "");
+            }
+            for (std::size_t e = 0; e < table.extraNames.size(); ++e) {
+                std::printf(" %s |", e < r.extraRatios.size() ? FormatRatio(r.extraRatios[e].median).c_str() : "–");
+            }
+            const bool met = r.Judged(row) <= row.target;
+            std::printf(" %s %s |\n", row.targetText.c_str(), met ? "met" : "**missed**");
         }
         if (!table.note.empty()) std::printf("\n%s\n", table.note.c_str());
     }

@@ -22,6 +22,12 @@ inline void Consume(const T &value) {
     asm volatile("" : : "r,m"(value) : "memory");
 }
 
+// A further contender of a row, such as one forced path of the library.
+struct Extra {
+    std::string name;
+    Batch batch;
+};
+
 struct Row {
     std::string table;      // rows of one table share floor and peer
     std::string operation;  // "v1.5 sign", "AES-128-ECB encrypt"
@@ -30,7 +36,9 @@ struct Row {
     Batch library;          // the export
     Batch floor;            // the same work done directly on the dependency
     Batch peer;             // an alternative implementation; may be empty
-    double target = 0;      // the highest acceptable library/floor ratio
+    std::vector<Extra> extras;  // run in the same rounds; shown as time and ratio to the peer
+    double target = 0;      // the highest acceptable library/floor (or library/peer) ratio
+    bool targetAgainstPeer = false;
     std::string targetText; // how the target reads in the table
 };
 
@@ -39,6 +47,7 @@ struct Table {
     std::string floorName;
     std::string peerName;  // empty: no peer column
     std::string note;      // printed under the table
+    std::vector<std::string> extraNames = {};  // the rows' extras, in order
 };
 
 struct Options {
@@ -47,10 +56,18 @@ struct Options {
     std::string filter;  // run only rows whose table or operation contains it
 };
 
+// Ratios are medians of the rounds' own ratios, with first and third quartile.
+struct Ratio {
+    double median = 0, low = 0, high = 0;
+};
+
 struct Result {
     double libraryTime = 0, floorTime = 0, peerTime = 0;  // median seconds per operation
-    double ratio = 0, ratioLow = 0, ratioHigh = 0;        // median, first and third quartile
-    double peerRatio = 0;
+    Ratio ratio;        // library / floor
+    Ratio peerRatio;    // library / peer
+    std::vector<double> extraTimes;
+    std::vector<Ratio> extraRatios;  // extra / peer (/ floor without a peer)
+    double Judged(const Row &row) const { return row.targetAgainstPeer ? peerRatio.median : ratio.median; }
 };
 
 // The rows of one run and the tables they belong to.

@@ -94,7 +94,7 @@ int main(int argc, char **argv) {
         PrintTables(suite.tables, rows, results);
 
         int missed = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) missed += results[i].ratio > rows[i].target;
+        for (std::size_t i = 0; i < rows.size(); ++i) missed += results[i].Judged(rows[i]) > rows[i].target;
         std::printf("\n%zu rows, %d beyond target.\n", rows.size(), missed);
         return 0;
     } catch (const std::exception &failure) {

@@ -1,17 +1,24 @@
 // AES, SHA and CRC rows. The AES and SHA floors are the bare Mbed TLS calls
-// that the exports wrap (a key schedule per call for AES, the one-shot digest
-// for SHA); the CRC floor is the byte-at-a-time loop over the 256-entry
-// table (crc_floor.cpp).
+// the library falls back to (a key schedule per call and Mbed TLS's block
+// call for AES, the one-shot digest for SHA); the CRC floor is the
+// byte-at-a-time loop over the 256-entry table (crc_floor.cpp). Beside the
+// export (the path this processor gets) run the library's other paths,
+// called directly over the same Mbed TLS key schedule, and OpenSSL.
 #include "crc_floor.hpp"
 #include "harness.hpp"
 
 #include "calvorn.h"
+#include "frame/cpu_features.hpp"
+#include "frame/mbedtls_compat.hpp"
+#include "symmetric/aes_blocks.hpp"
+#include "symmetric/sha_blocks.hpp"
 
 #include <mbedtls/aes.h>
 #include <mbedtls/sha1.h>
 #include <mbedtls/sha256.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,18 +41,29 @@ Bytes Pattern(std::size_t size, uint32_t seed) {
     return bytes;
 }
 
-// Runs the export, the floor and the peer once each, requires all three to
-// leave the same bytes in `out`, and adds the row with the 1.02x target.
-void AddCheckedRow(Suite &suite, Row row, const Bytes &out, const std::string &what) {
+// Runs every contender once, requires all to leave the same bytes in `out`
+// as the export, and adds the row.
+void AddCheckedRow(Suite &suite, Row row, Bytes &out, const std::string &what) {
     row.library(1);
     const Bytes fromLibrary = out;
+    std::fill(out.begin(), out.end(), 0);
     row.floor(1);
     Require(out == fromLibrary, "Calvorn " + what + " against Mbed TLS");
+    std::fill(out.begin(), out.end(), 0);
     row.peer(1);
-    Require(out == fromLibrary, "OpenSSL " + what + " against Mbed TLS");
-    row.target = 1.02;
-    row.targetText = "≤ 1.02×";
+    Require(out == fromLibrary, "OpenSSL " + what + " against Calvorn");
+    for (const Extra &extra : row.extras) {
+        std::fill(out.begin(), out.end(), 0);
+        extra.batch(1);
+        Require(out == fromLibrary, extra.name + " " + what + " against Calvorn");
+    }
     suite.rows.push_back(std::move(row));
+}
+
+void SetTarget(Row &row, double target, bool againstPeer, const std::string &text) {
+    row.target = target;
+    row.targetAgainstPeer = againstPeer;
+    row.targetText = text;
 }
 
 std::string SizeText(std::size_t bytes) {
@@ -69,6 +87,19 @@ int MbedAes(bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *i
     return status;
 }
 
+using AesKernel = void (*)(const unsigned char *, int, bool, const uint8_t *, uint8_t *, std::size_t) noexcept;
+
+// What one path of the export does: Mbed TLS's key schedule, then the blocks.
+void PathAes(AesKernel kernel, bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *in,
+             uint8_t *out, std::size_t len) {
+    mbedtls_aes_context ctx;
+    mbedtls_aes_init(&ctx);
+    if ((encrypt ? mbedtls_aes_setkey_enc(&ctx, key, keyBits) : mbedtls_aes_setkey_dec(&ctx, key, keyBits)) == 0) {
+        kernel(calvorn::mbed::AesRoundKeys(&ctx), calvorn::mbed::AesRounds(&ctx), !encrypt, in, out, len / 16);
+    }
+    mbedtls_aes_free(&ctx);
+}
+
 struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
@@ -90,10 +121,32 @@ struct AesFixture {
     }
 };
 
+struct AesPathKernel {
+    const char *name;
+    bool runs;
+    AesKernel kernel;
+};
+
+std::vector<AesPathKernel> AesPathKernels() {
+#if defined(CALVORN_AES_KERNELS)
+    const calvorn::CpuFeatures &cpu = calvorn::ProcessorFeatures();
+    return {{"AES-NI path", cpu.aesni, calvorn::AES_BlocksAesNi}, {"VAES path", cpu.vaes256, calvorn::AES_BlocksVaes}};
+#else
+    return {};
+#endif
+}
+
 void AddAesRows(Suite &suite) {
-    suite.tables.push_back({"AES-ECB", "Mbed TLS", "OpenSSL",
-                            "One call per row: key schedule, every block, release. OpenSSL runs ECB over the "
-                            "whole buffer at once."});
+    Table table{"AES-ECB", "Mbed TLS", "OpenSSL",
+                "One call per row: key schedule, every block, release. The Mbed TLS floor is the library's "
+                "fallback path (Mbed TLS's block call, one block at a time); the path columns are the library's "
+                "other paths over the same key schedule. OpenSSL runs ECB over the whole buffer at once.",
+                {}};
+    const std::vector<AesPathKernel> kernels = AesPathKernels();
+    for (const AesPathKernel &k : kernels) {
+        if (k.runs) table.extraNames.push_back(k.name);
+    }
+    suite.tables.push_back(table);
     for (const unsigned keyBits : {128u, 256u}) {
         for (const bool encrypt : {true, false}) {
             for (const std::size_t size : {std::size_t{16}, std::size_t{4096}, std::size_t{1} << 20}) {
@@ -132,6 +185,23 @@ void AddAesRows(Suite &suite) {
                 row.library = library;
                 row.floor = floor;
                 row.peer = peer;
+                for (const AesPathKernel &k : kernels) {
+                    if (!k.runs) continue;
+                    const AesKernel kernel = k.kernel;
+                    row.extras.push_back({k.name, [f, kernel, encrypt, keyBits](std::size_t n) {
+                                              for (std::size_t i = 0; i < n; ++i) {
+                                                  PathAes(kernel, encrypt, f->key.data(), keyBits, f->input.data(),
+                                                          f->out.data(), f->input.size());
+                                              }
+                                          }});
+                }
+                if (size == 16) {
+                    SetTarget(row, 1.05, false, "≤ 1.05× Mbed TLS");
+                } else if (size == 4096) {
+                    SetTarget(row, 1.0, true, "≤ 1.00× OpenSSL");
+                } else {
+                    SetTarget(row, 0.75, true, "≤ 0.75× OpenSSL");
+                }
                 AddCheckedRow(suite, std::move(row), f->out, "AES");
             }
         }
@@ -145,7 +215,15 @@ struct MdFree {
 };
 
 void AddShaRows(Suite &suite) {
-    suite.tables.push_back({"SHA", "Mbed TLS", "OpenSSL", "One-shot digests of the whole input."});
+    Table table{"SHA", "Mbed TLS", "OpenSSL",
+                "One-shot digests of the whole input. The Mbed TLS floor is the library's fallback path; the "
+                "SHA-NI column is the library's own padding and compression called directly.",
+                {}};
+#if defined(CALVORN_SHA_KERNELS)
+    const bool shaNi = calvorn::ProcessorFeatures().shaNi;
+    if (shaNi) table.extraNames.push_back("SHA-NI path");
+#endif
+    suite.tables.push_back(table);
     for (const bool sha256 : {false, true}) {
         for (const std::size_t size : {std::size_t{0}, std::size_t{64}, std::size_t{4096}, std::size_t{1} << 20}) {
             struct Fixture {
@@ -170,9 +248,9 @@ void AddShaRows(Suite &suite) {
             auto floor = [f, sha256](std::size_t n) {
                 for (std::size_t i = 0; i < n; ++i) {
                     if (sha256) {
-                        mbedtls_sha256_ret(f->input.data(), f->input.size(), f->out.data(), 0);
+                        calvorn::mbed::Sha256(f->input.data(), f->input.size(), f->out.data());
                     } else {
-                        mbedtls_sha1_ret(f->input.data(), f->input.size(), f->out.data());
+                        calvorn::mbed::Sha1(f->input.data(), f->input.size(), f->out.data());
                     }
                 }
             };
@@ -190,6 +268,24 @@ void AddShaRows(Suite &suite) {
             row.library = library;
             row.floor = floor;
             row.peer = peer;
+#if defined(CALVORN_SHA_KERNELS)
+            if (shaNi) {
+                row.extras.push_back({"SHA-NI path", [f, sha256](std::size_t n) {
+                                          for (std::size_t i = 0; i < n; ++i) {
+                                              if (sha256) {
+                                                  calvorn::SHA256_OneShotNi(f->input.data(), f->input.size(), f->out.data());
+                                              } else {
+                                                  calvorn::SHA1_OneShotNi(f->input.data(), f->input.size(), f->out.data());
+                                              }
+                                          }
+                                      }});
+            }
+#endif
+            if (size <= 64) {
+                SetTarget(row, 1.0, true, "≤ 1.00× OpenSSL");
+            } else {
+                SetTarget(row, 1.05, true, "≤ 1.05× OpenSSL");
+            }
             AddCheckedRow(suite, std::move(row), f->out, "digest");
         }
     }

@@ -95,4 +95,29 @@ for arch in "$@"; do
     timeout 300 wine "$out/cxx_host_test.exe" "build-windows/$arch/src/calvorn.dll" </dev/null || status=1
     wineserver -k || true
 done
+
+# The AES and SHA paths: a second DLL from the same sources in its own tree,
+# built with CALVORN_PATH_FROM_ENV (the shipped DLL above reads no
+# environment), runs paths_test.exe once per path. x86-64 only: the i686 DLL
+# has no processor-specific paths.
+for arch in "$@"; do
+    [ "$arch" = x86_64 ] || continue
+    echo "== Windows $arch: AES and SHA paths =="
+    deps=$PWD/build-windows/_deps/mbedtls-$arch
+    tree=build-windows/$arch-paths
+    build_tree "$tree" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-w64-$arch.cmake" \
+        -DMbedTLS_INCLUDE_DIR="$deps/include" -DMbedTLS_CRYPTO_LIBRARY="$deps/lib/libmbedcrypto.a" \
+        -DCALVORN_PATH_FROM_ENV=ON >/dev/null
+    mkdir -p "$tree/tests"
+    "$arch-w64-mingw32-gcc-win32" -std=c99 -O2 -Wall -Wextra -Werror -Iinclude -I"$deps/include" -static \
+        tests/windows/paths_test.c "$deps/lib/libmbedcrypto.a" -o "$tree/tests/paths_test.exe"
+    export WINEPREFIX=$PWD/build-windows/wine-$arch WINEARCH=win64
+    [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+    for paths in "vaes shani" "aesni shani" "mbedtls mbedtls"; do
+        read -r aes sha <<<"$paths"
+        CALVORN_AES_PATH=$aes CALVORN_SHA_PATH=$sha timeout 300 wine "$tree/tests/paths_test.exe" \
+            "$tree/src/calvorn.dll" </dev/null || status=1
+    done
+    wineserver -k || true
+done
 exit $status

@@ -1,7 +1,9 @@
-// The few Mbed TLS entry points whose names changed between 2.28 and 3.x.
+// The few Mbed TLS entry points whose names changed between 2.28 and 3.x, and
+// where an AES context keeps its expanded round keys.
 #pragma once
 
 #include <mbedtls/version.h>
+#include <mbedtls/aes.h>
 #include <mbedtls/sha1.h>
 #include <mbedtls/sha256.h>
 
@@ -10,6 +12,11 @@
 namespace calvorn::mbed {
 
 #if MBEDTLS_VERSION_MAJOR >= 3
+// 3.x keeps an offset into buf (chosen for alignment) instead of a pointer.
+inline const unsigned char *AesRoundKeys(const mbedtls_aes_context *ctx) {
+    return reinterpret_cast<const unsigned char *>(ctx->MBEDTLS_PRIVATE(buf) + ctx->MBEDTLS_PRIVATE(rk_offset));
+}
+inline int AesRounds(const mbedtls_aes_context *ctx) { return ctx->MBEDTLS_PRIVATE(nr); }
 inline int Sha1(const unsigned char *in, size_t len, unsigned char out[20]) {
     return mbedtls_sha1(in, len, out);
 }
@@ -24,6 +31,10 @@ inline int Sha256Finish(mbedtls_sha256_context *ctx, unsigned char out[32]) {
     return mbedtls_sha256_finish(ctx, out);
 }
 #else
+inline const unsigned char *AesRoundKeys(const mbedtls_aes_context *ctx) {
+    return reinterpret_cast<const unsigned char *>(ctx->rk);
+}
+inline int AesRounds(const mbedtls_aes_context *ctx) { return ctx->nr; }
 inline int Sha1(const unsigned char *in, size_t len, unsigned char out[20]) {
     return mbedtls_sha1_ret(in, len, out);
 }

@@ -3,12 +3,17 @@
 #include "frame/mbed_handle.hpp"  // brings in the configuration (MBEDTLS_AES_ROM_TABLES)
 #include "frame/run_once.hpp"
 
+#include <atomic>
+
 namespace calvorn {
 
 #if !defined(MBEDTLS_AES_ROM_TABLES)
 namespace {
 
 OnceFlag tablesOnce = CALVORN_ONCE_INIT;
+// Set, with release order, once the tables are complete: later calls see it
+// and skip the once primitive, which costs a call into the C library.
+std::atomic<bool> tablesBuilt{false};
 
 // One key set-up under an all-zero key: Mbed TLS builds its tables on the way
 // (and, with AES-NI, caches its CPU-feature probe). The context holds nothing
@@ -17,6 +22,7 @@ void BuildTables() {
     AesContext context;
     static const unsigned char kZeroKey[16] = {};
     (void)mbedtls_aes_setkey_enc(context.get(), kZeroKey, 128);
+    tablesBuilt.store(true, std::memory_order_release);
 }
 
 }  // namespace
@@ -24,7 +30,7 @@ void BuildTables() {
 
 void AES_EnsureTables() noexcept {
 #if !defined(MBEDTLS_AES_ROM_TABLES)
-    RunOnce(tablesOnce, BuildTables);
+    if (!tablesBuilt.load(std::memory_order_acquire)) RunOnce(tablesOnce, BuildTables);
 #endif
 }
 

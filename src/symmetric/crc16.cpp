@@ -11,7 +11,7 @@
 // polynomial, and the sliced path finishes over that value and the tail.
 #include "calvorn.h"
 #include "frame/status.hpp"
-#include "frame/run_once.hpp"
+#include "frame/cpu_features.hpp"
 #include "symmetric/crc16_paths.hpp"
 #include "symmetric/crc16_table.hpp"
 
@@ -20,7 +20,6 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define CALVORN_CRC16_CARRYLESS 1
-#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -141,14 +140,6 @@ __attribute__((target("pclmul"))) uint16_t CarrylessRun(uint16_t crc, const uint
     return SliceStep<16>(0, bytes);
 }
 
-bool ProcessorHasCarryless() noexcept {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
-}
-
-OnceFlag carrylessOnce = CALVORN_ONCE_INIT;
-bool carrylessAvailable = false;  // written once, under carrylessOnce
-
 #endif
 
 }  // namespace
@@ -160,8 +151,7 @@ uint16_t CRC16_Sliced(uint16_t crc, const uint8_t *input, std::size_t length) no
 bool CRC16_HasCarryless() noexcept {
 #if defined(CALVORN_CRC16_CARRYLESS)
     // Asked once per process, on first use (a virtual machine traps CPUID).
-    RunOnce(carrylessOnce, [] { carrylessAvailable = ProcessorHasCarryless(); });
-    return carrylessAvailable;
+    return ProcessorFeatures().pclmul;
 #else
     return false;
 #endif

@@ -1,11 +1,14 @@
 // AES-ECB on arbitrary data, keys and lengths. Oracles: for a valid key and
 // a positive multiple of 16, the ciphertext equals the peer's AES-ECB and
-// decrypts back to the input (also in place); otherwise the documented
-// result with the output untouched. Nothing is written outside inputLen
+// decrypts back to the input (also in place), and every path the processor
+// runs gives the same bytes as the export, also with the output 16 bytes
+// before the input; otherwise the documented result with the output
+// untouched, on every path. Nothing is written outside inputLen
 // bytes of the output; the key and input buffers hold exactly what may be
 // read.
 #include "calvorn.h"
 #include "fuzz_support.hpp"
+#include "symmetric/symmetric_paths.hpp"
 
 using namespace calvorn::fuzz;
 
@@ -49,6 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         const int32_t r2 = direction == 0 ? AES_Decryption(output.data(), inputLen, back.data(), key.data(), keyLen)
                                           : AES_Encryption(output.data(), inputLen, back.data(), key.data(), keyLen);
         Require(r2 == 0 && back.Contents(plain.size()) == plain, "AES round trip");
+    }
+    for (const calvorn::AesPath path : {calvorn::AesPath::kMbedTls, calvorn::AesPath::kAesNi, calvorn::AesPath::kVaes}) {
+        if (!calvorn::AES_PathRuns(path)) continue;
+        for (const bool encrypt : {true, false}) {
+            Guarded region(16 + plain.size());
+            std::copy(plain.begin(), plain.end(), region.data() + 16);
+            uint8_t *output = transforms && (choice & 0x40) != 0 ? region.data() : region.data() + 16;
+            const int32_t r = calvorn::internal::AES_EcbOnPath(path, encrypt, region.data() + 16, inputLen, output,
+                                                               key.data(), keyLen);
+            Require(r == expected, "AES path result");
+            const Bytes got(output, output + plain.size());
+            Require(got == (transforms ? calvorn::test::PeerAesEcb(encrypt, keyBytes, plain) : plain),
+                    "AES path differs from the peer or touched the output");
+        }
     }
     Require(AES_Encryption(nullptr, 16, Guarded(16).data(), key.data(), keyLen) == -1, "null input accepted");
     return 0;

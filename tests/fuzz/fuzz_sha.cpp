@@ -1,8 +1,10 @@
-// SHA-1 and SHA-256 of arbitrary messages against the peer's digests.
+// SHA-1 and SHA-256 of arbitrary messages against the peer's digests, on
+// the exports and on every path the processor runs.
 // Exactly 20 or 32 bytes are written; a non-positive SHA-1 length hashes
 // the empty message; the message buffer holds exactly its bytes.
 #include "calvorn.h"
 #include "fuzz_support.hpp"
+#include "symmetric/symmetric_paths.hpp"
 
 #include <openssl/evp.h>
 
@@ -23,6 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const Bytes hashed = len1 > 0 ? message : Bytes{};
     Require(sha1.Contents(20) == calvorn::test::PeerDigest(EVP_sha1(), hashed), "SHA-1 differs from the peer");
     Require(sha256.Contents(32) == calvorn::test::PeerDigest(EVP_sha256(), message), "SHA-256 differs from the peer");
+    for (const calvorn::ShaPath path : {calvorn::ShaPath::kMbedTls, calvorn::ShaPath::kShaNi}) {
+        if (!calvorn::SHA_PathRuns(path)) continue;
+        Guarded one(20), two(32);
+        calvorn::internal::SHA1_DigestOnPath(path, input.data(), message.size(), one.data());
+        calvorn::internal::SHA256_DigestOnPath(path, input.data(), message.size(), two.data());
+        Require(one.IntactBeyond(20) && two.IntactBeyond(32), "path wrote beyond the digest");
+        Require(one.Contents(20) == calvorn::test::PeerDigest(EVP_sha1(), message) &&
+                    two.Contents(32) == sha256.Contents(32),
+                "SHA path differs from the peer or the export");
+    }
     Require(input.Holds(message), "message changed");
     return 0;
 }

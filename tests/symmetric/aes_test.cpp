@@ -2,6 +2,7 @@
 // OpenSSL peer, the buffer rules and every row of the failure table.
 #include "aes_peer.hpp"
 #include "guarded_page.hpp"
+#include "paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,8 @@ TEST(AesEcb, ReadsNoByteBeyondKeyOrInput) {
     }
 }
 
-// Every row of the failure table, and the successful calls that write nothing.
+// Every row of the failure table, and the successful calls that write
+// nothing: through the exports and through every path this processor runs.
 TEST(AesEcb, FailureTableLeavesOutputUntouched) {
     struct Row {
         const char *name;
@@ -156,6 +158,9 @@ TEST(AesEcb, FailureTableLeavesOutputUntouched) {
         {"inputLen 1", false, false, false, 1, 16, -1},
         {"inputLen 15", false, false, false, 15, 16, -1},
         {"inputLen 17", false, false, false, 17, 16, -1},
+        {"inputLen 8", false, false, false, 8, 16, -1},
+        {"inputLen 24", false, false, false, 24, 16, -1},
+        {"inputLen 40", false, false, false, 40, 16, -1},
         {"null input", true, false, false, 32, 16, -1},
         {"null input, inputLen 0", true, false, false, 0, 16, -1},
         {"null output", false, true, false, 32, 16, -1},
@@ -169,17 +174,24 @@ TEST(AesEcb, FailureTableLeavesOutputUntouched) {
         {"inputLen INT_MIN", false, false, false, INT_MIN, 32, 0},
     };
     const Bytes input = PatternBytes(64, 30), key = PatternBytes(64, 31);
+    const std::vector<AesPathName> paths = RunnableAesPaths();
     for (const Row &row : rows) {
         for (const Direction &d : kDirections) {
-            SCOPED_TRACE(testing::Message() << row.name << ", " << d.name);
-            Bytes in = input;
-            Bytes output(64, kUntouched);
-            const int32_t result = d.aes(row.nullInput ? nullptr : in.data(), row.inputLen,
-                                         row.nullOutput ? nullptr : output.data(),
-                                         row.nullKey ? nullptr : key.data(), row.keyLen);
-            EXPECT_EQ(result, row.result);
-            EXPECT_EQ(output, Bytes(64, kUntouched));
-            EXPECT_EQ(in, input);
+            for (std::size_t p = 0; p <= paths.size(); ++p) {  // the export, then each path
+                const char *caller = p == 0 ? "export" : paths[p - 1].name;
+                SCOPED_TRACE(testing::Message() << row.name << ", " << d.name << ", " << caller);
+                Bytes in = input;
+                Bytes output(64, kUntouched);
+                const uint8_t *inPtr = row.nullInput ? nullptr : in.data(), *keyPtr = row.nullKey ? nullptr : key.data();
+                uint8_t *outPtr = row.nullOutput ? nullptr : output.data();
+                const int32_t result =
+                    p == 0 ? d.aes(inPtr, row.inputLen, outPtr, keyPtr, row.keyLen)
+                           : internal::AES_EcbOnPath(paths[p - 1].path, d.encrypt, inPtr, row.inputLen, outPtr, keyPtr,
+                                                     row.keyLen);
+                EXPECT_EQ(result, row.result);
+                EXPECT_EQ(output, Bytes(64, kUntouched));
+                EXPECT_EQ(in, input);
+            }
         }
     }
 }

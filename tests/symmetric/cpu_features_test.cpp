@@ -1,0 +1,112 @@
+// The processor probe against the kernel's own view (/proc/cpuinfo), and
+// how a cap chooses a path: never one the processor lacks, every one it has
+// reachable by name.
+#include "paths.hpp"
+
+#include "frame/cpu_features.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace calvorn::test {
+namespace {
+
+std::set<std::string> CpuinfoFlags() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("flags", 0) != 0) continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        std::set<std::string> flags;
+        for (std::string word; words >> word;) flags.insert(word);
+        return flags;
+    }
+    return {};
+}
+
+// Valgrind answers CPUID itself and offers less than the host (no VAES):
+// the probe must then follow it, so under Valgrind only "nothing the kernel
+// lacks" holds.
+bool UnderValgrind() {
+    const char *preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
+TEST(CpuFeatures, AgreeWithProcCpuinfo) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the probe answers only on x86-64";
+#endif
+    const std::set<std::string> flags = CpuinfoFlags();
+    if (flags.empty()) GTEST_SKIP() << "no /proc/cpuinfo flags";
+    const auto has = [&](const char *flag) { return flags.count(flag) != 0; };
+    const CpuFeatures &f = ProcessorFeatures();
+    struct Row {
+        const char *name;
+        bool probed, listed;
+    };
+    const Row rows[] = {
+        {"AES-NI", f.aesni, has("aes")},
+        {"PCLMULQDQ", f.pclmul, has("pclmulqdq")},
+        {"SHA-NI", f.shaNi, has("sha_ni") && has("ssse3") && has("sse4_1")},
+        // Linux lists avx only where it saves the YMM state.
+        {"VAES on 256 bits", f.vaes256, has("vaes") && has("avx2") && has("avx") && has("aes")},
+    };
+    const bool emulated = UnderValgrind();
+    for (const Row &row : rows) {
+        EXPECT_TRUE(row.listed || !row.probed) << row.name << " probed but not in /proc/cpuinfo";
+        if (!emulated) {
+            EXPECT_EQ(row.probed, row.listed) << row.name;
+        }
+    }
+}
+
+TEST(SymmetricPaths, CapsChooseTheNamedPathOrTheNextSlowerOne) {
+    for (const AesPathName &p : kAesPaths) {
+        SCOPED_TRACE(p.name);
+        const AesPath chosen = internal::AES_ChoosePath(p.name);
+        EXPECT_TRUE(AES_PathRuns(chosen));
+        EXPECT_LE(static_cast<int>(chosen), static_cast<int>(p.path));
+        if (AES_PathRuns(p.path)) {
+            EXPECT_EQ(chosen, p.path);
+        }
+    }
+    for (const ShaPathName &p : kShaPaths) {
+        SCOPED_TRACE(p.name);
+        const ShaPath chosen = internal::SHA_ChoosePath(p.name);
+        EXPECT_TRUE(SHA_PathRuns(chosen));
+        EXPECT_EQ(chosen, SHA_PathRuns(p.path) ? p.path : ShaPath::kMbedTls);
+    }
+}
+
+// No cap, or one the library does not know: the fastest path that runs.
+TEST(SymmetricPaths, NoCapChoosesTheFastestPathThatRuns) {
+    const AesPath fastestAes = RunnableAesPaths().back().path;
+    const ShaPath fastestSha = RunnableShaPaths().back().path;
+    for (const char *cap : {static_cast<const char *>(nullptr), "", "auto", "AESNI", "sse"}) {
+        SCOPED_TRACE(cap ? cap : "null");
+        EXPECT_EQ(internal::AES_ChoosePath(cap), fastestAes);
+        EXPECT_EQ(internal::SHA_ChoosePath(cap), fastestSha);
+    }
+}
+
+// The exports take the fastest path unless the build caps it; this test
+// binary runs with CALVORN_AES_PATH=mbedtls and CALVORN_SHA_PATH=mbedtls in
+// its environment, which only a CALVORN_PATH_FROM_ENV build may follow.
+TEST(SymmetricPaths, ActivePathFollowsTheEnvironmentOnlyWhenBuiltTo) {
+#if defined(CALVORN_TEST_PATH_FROM_ENV)
+    EXPECT_EQ(AES_ActivePath(), AesPath::kMbedTls);
+    EXPECT_EQ(SHA_ActivePath(), ShaPath::kMbedTls);
+#else
+    EXPECT_EQ(AES_ActivePath(), internal::AES_ChoosePath(CALVORN_TEST_AES_PATH));
+    EXPECT_EQ(SHA_ActivePath(), internal::SHA_ChoosePath(CALVORN_TEST_SHA_PATH));
+#endif
+}
+
+}  // namespace
+}  // namespace calvorn::test
