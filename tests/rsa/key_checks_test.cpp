@@ -1,5 +1,6 @@
 // The key record's checks: one row per criterion, each breaking it alone,
 // judged both by the internal checks and by what an export returns.
+#include "fixture_keys.hpp"
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
 #include "rsa_calls.hpp"
@@ -106,7 +107,7 @@ std::vector<CheckCase> Cases() {
          1, true, true, 0},
         // Checks pass, but a 256-byte 00 02 block lies far above a 1024-bit n.
         {"1024-bit key at keyUnits 2", [&] { return RecordFromComponents(k1.parts, 2); }, 2, true, true, -1},
-        {"e = 3 key", [] { return GenerateTestKey(1024, 3).record; }, 1, true, true, 0},
+        {"e = 3 key", [] { return FixtureKey("rsa1024_e3").record; }, 1, true, true, 0},
         {"even n", [&] { return WithComponent(k1, &KeyComponents::n, Plus(k1.parts.n.get(), -1).get()); },
          1, false, false, -1},
         {"even e", [&] { return WithComponent(k1, &KeyComponents::e, Word(65536).get()); }, 1, false, false, -1},

@@ -1,13 +1,15 @@
 #include "openssl_peer.hpp"
 
+#include "fixture_keys.hpp"
+
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/rsa.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace calvorn::test {
 namespace {
@@ -122,11 +124,15 @@ TestKey GenerateTestKey(int bits, unsigned long exponent) {
     }
     EVP_PKEY *raw = nullptr;
     if (EVP_PKEY_keygen(ctx.get(), &raw) != 1) Fail("keygen");
+    return TestKeyFromPkey(PkeyPtr(raw));
+}
 
+TestKey TestKeyFromPkey(PkeyPtr pkey) {
     TestKey key;
-    key.pkey.reset(raw);
-    key.bits = bits;
-    key.keyUnits = bits <= 1024 ? 1 : 2;
+    key.pkey = std::move(pkey);
+    EVP_PKEY *raw = key.pkey.get();
+    key.bits = EVP_PKEY_get_bits(raw);
+    key.keyUnits = key.bits <= 1024 ? 1 : 2;
     key.modulusLen = 128 * key.keyUnits;
     auto &parts = key.parts;
     parts.n = GetParam(raw, OSSL_PKEY_PARAM_RSA_N);
@@ -142,12 +148,7 @@ TestKey GenerateTestKey(int bits, unsigned long exponent) {
 }
 
 const TestKey &SharedKey(int bits) {
-    static std::mutex mutex;
-    static std::map<int, TestKey> keys;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = keys.find(bits);
-    if (found == keys.end()) found = keys.emplace(bits, GenerateTestKey(bits)).first;
-    return found->second;
+    return FixtureKey("rsa" + std::to_string(bits));
 }
 
 Bytes PeerEncrypt(const TestKey &key, const Bytes &message, int padding) {

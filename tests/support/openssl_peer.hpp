@@ -41,7 +41,11 @@ struct TestKey {
 // requires, whatever reduction the key generator chose.
 TestKey GenerateTestKey(int bits, unsigned long exponent = 65537);
 
-// Keys generated once per test process and shared by its tests.
+// The key's components and its record, as GenerateTestKey gives them.
+TestKey TestKeyFromPkey(PkeyPtr pkey);
+
+// The fixed key of that many bits (fixture_keys.hpp: rsa<bits>), loaded once
+// per test process and shared by its tests.
 const TestKey &SharedKey(int bits);
 
 // Little-endian field fill, as a host writes a record: n and d into their
