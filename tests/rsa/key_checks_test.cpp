@@ -1,10 +1,12 @@
 // The key record's checks: one row per criterion, each breaking it alone,
 // judged both by the internal checks and by what an export returns.
 #include "fixture_keys.hpp"
+#include "guarded_record.hpp"
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
 #include "rsa_calls.hpp"
 #include "rsa/key_checks.hpp"
+#include "rsa/rsa_call.hpp"
 
 #include <gtest/gtest.h>
 
@@ -170,14 +172,25 @@ TEST(KeyChecks, EachCriterionDecidesAlone) {
     }
 }
 
+// The export's own copy of the record sits in ordinary stack memory, where a
+// read past its end goes unnoticed; the call frame is therefore also run on a
+// record that ends at an inaccessible page, where such a read faults.
 TEST(KeyChecks, KeyUnitsOutsideTheRecordAreRefused) {
     const Bytes message(8, 0x42);
-    for (int32_t keyUnits : {0, 3, -1, 1 << 24}) {
+    GuardedRecord guarded(SharedKey(2048).record);
+    for (int32_t keyUnits : {0, 3, 4, -1, 1 << 24}) {
         SCOPED_TRACE(keyUnits);
         const RsaCall call = Encrypt(SharedKey(2048).record, KEY_PRIVATE, message, keyUnits, PADDING_PKCS1_V15);
         EXPECT_EQ(call.result, -1);
         EXPECT_EQ(call.outputLen, kUnwrittenLen);
         EXPECT_TRUE(call.OutputUntouched());
+
+        bool stepRan = false;
+        EXPECT_EQ(RSA_RunCall(guarded.record(), keyUnits, [&](RSA_WorkingKey &) {
+            stepRan = true;
+            return 0;
+        }), -1);
+        EXPECT_FALSE(stepRan);
     }
 }
 

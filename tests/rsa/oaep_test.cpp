@@ -166,8 +166,12 @@ TEST(OaepDecode, ChecksEveryPartOfTheBlock) {
     const Bytes seed = PatternBytes(kHashLen, 9);
     const Bytes message = PatternBytes(20, 10);
 
-    Bytes otherLabel = OaepDb(k, message);
-    otherLabel[31] ^= 0x01;
+    // lHash wrong in its first, a middle and its last octet.
+    auto otherLabel = [&](std::size_t at) {
+        Bytes db = OaepDb(k, message);
+        db[at] ^= 0x01;
+        return db;
+    };
     Bytes separatorTwo = OaepDb(k, message);
     separatorTwo[k - 33 - message.size() - 1] = 0x02;
     Bytes noSeparator = LabelHash();
@@ -183,7 +187,9 @@ TEST(OaepDecode, ChecksEveryPartOfTheBlock) {
         {"valid", MaskOaep(0x00, seed, OaepDb(k, message)), 20, message},
         {"empty message", MaskOaep(0x00, seed, OaepDb(k, Bytes())), 0, Bytes()},
         {"Y is 0x01", MaskOaep(0x01, seed, OaepDb(k, message)), -1, Bytes()},
-        {"lHash differs", MaskOaep(0x00, seed, otherLabel), -1, Bytes()},
+        {"lHash differs in its first octet", MaskOaep(0x00, seed, otherLabel(0)), -1, Bytes()},
+        {"lHash differs in octet 16", MaskOaep(0x00, seed, otherLabel(16)), -1, Bytes()},
+        {"lHash differs in its last octet", MaskOaep(0x00, seed, otherLabel(31)), -1, Bytes()},
         {"separator 0x02", MaskOaep(0x00, seed, separatorTwo), -1, Bytes()},
         {"zeros after lHash", MaskOaep(0x00, seed, noSeparator), -1, Bytes()},
     };

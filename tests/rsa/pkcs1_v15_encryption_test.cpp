@@ -142,6 +142,7 @@ TEST(Pkcs1V15Decryption, HandBuiltBlocks) {
         {"separator as the last byte", block(0x00, 0x02, k - 1), 0, 0},
         {"eight padding octets", block(0x00, 0x02, 10), 0, static_cast<int32_t>(k - 11)},
         {"no separator", block(0x00, 0x02, k), -1, 0},
+        {"first octet 0x01", block(0x01, 0x02, 10), -1, 0},
         {"block type 1", block(0x00, 0x01, 10), -1, 0},
         {"block type 3", block(0x00, 0x03, 10), -1, 0},
     };
