@@ -44,9 +44,11 @@ hex() { if [ -s "$1" ]; then xxd -p "$1" | tr -d '\n'; else echo -n -; fi; }
 # bytes N SEED: N reproducible bytes.
 bytes() { printf '%*s' "$1" '' | tr ' ' '\0' | openssl enc -aes-128-ctr -nosalt -pbkdf2 -pass "pass:$2"; }
 
-# MD2 has no digest implementation in OpenSSL 3: its DigestInfo is written
-# here (RFC 8017 §9.2 note 1) and signed as raw bytes.
+# MD2 has no implementation in OpenSSL 3, and OpenSSL 3.0's DigestInfo for
+# MD4 carries the arc 2.3 instead of 2.4 (1.2.840.113549.2.4, RFC 1320): both
+# DigestInfos are written here and signed as raw bytes.
 md2_prefix=3020300c06082a864886f70d020205000410
+md4_prefix=3020300c06082a864886f70d020405000410
 
 {
     echo "# Made by make_vectors.sh with $(openssl version | cut -d' ' -f1-2)."
@@ -63,7 +65,7 @@ md2_prefix=3020300c06082a864886f70d020205000410
             case $md in
             -) cp "$work/digest" "$work/tbs"; opts=() ;;
             md2) { echo -n "$md2_prefix" | xxd -r -p; cat "$work/digest"; } >"$work/tbs"; opts=() ;;
-            md4) cp "$work/digest" "$work/tbs"; opts=(-provider legacy -provider default -pkeyopt digest:md4) ;;
+            md4) { echo -n "$md4_prefix" | xxd -r -p; cat "$work/digest"; } >"$work/tbs"; opts=() ;;
             *) cp "$work/digest" "$work/tbs"; opts=(-pkeyopt "digest:$md") ;;
             esac
             openssl pkeyutl -sign -inkey "$key" "${opts[@]}" -pkeyopt rsa_padding_mode:pkcs1 \
