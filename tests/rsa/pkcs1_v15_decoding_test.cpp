@@ -1,6 +1,7 @@
 // PKCS#1 v1.5 decryption (block type 2) of hand-built blocks: the decoding
 // rules one row each. Encryption and decryption of whole messages are in
 // encryption_test.cpp.
+#include "fixture_keys.hpp"
 #include "openssl_peer.hpp"
 #include "rsa_calls.hpp"
 
@@ -11,9 +12,11 @@ namespace calvorn::test {
 namespace {
 
 // Blocks laid out by hand, sealed with the peer's raw public operation and
-// opened with the library's private key.
+// opened with the library's private key. The key's modulus begins with
+// 0xFF octets, so that a block beginning FF lies below n and reaches the
+// decoding.
 TEST(Pkcs1V15Decryption, HandBuiltBlocks) {
-    const TestKey &key = SharedKey(1024);
+    const TestKey &key = FixtureKey("rsa1024_topff");
     const std::size_t k = 128;
     auto block = [&](uint8_t first, uint8_t second, std::size_t zeroAt) {
         Bytes b(k, 0x77);
@@ -34,6 +37,7 @@ TEST(Pkcs1V15Decryption, HandBuiltBlocks) {
         {"eight padding octets", block(0x00, 0x02, 10), 0, static_cast<int32_t>(k - 11)},
         {"no separator", block(0x00, 0x02, k), -1, 0},
         {"first octet 0x01", block(0x01, 0x02, 10), -1, 0},
+        {"first octet 0xFF", block(0xFF, 0x02, 10), -1, 0},
         {"block type 1", block(0x00, 0x01, 10), -1, 0},
         {"block type 3", block(0x00, 0x03, 10), -1, 0},
     };

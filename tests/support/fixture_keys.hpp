@@ -5,6 +5,7 @@
 //   rsa1024_e3            e = 3
 //   rsa1024_e2p31m1       e = 2^31 - 1
 //   rsa1024_e4octets      e = 0xa1b2c3d5, no octet of e zero
+//   rsa1024_topff         a modulus beginning with 0xFF octets
 //   rsa1017, rsa2041, rsa1000, rsa522, rsa521   short moduli, e = 65537
 #pragma once
 

@@ -31,12 +31,40 @@ keys=(
 short_keys=("rsa1017 1017 65537" "rsa2041 2041 65537" "rsa1000 1000 65537" "rsa522 522 65537"
             "rsa521 521 65537")
 
+# rsa1024_topff: a 1024-bit modulus whose leading octets are all 0xFF, so
+# that a block beginning FF lies below n and reaches the decoding step. Its
+# primes are 2^512 minus a 400-bit offset (the openssl tool tests them), the
+# key is encoded by the openssl tool from its integers.
+make_top_ff_key() {
+    python3 - "$work/topff.conf" <<'PY'
+import random, subprocess, sys
+def is_prime(x):
+    return b"is prime" in subprocess.run(["openssl", "prime", str(x)], capture_output=True).stdout
+def prime_below_top(seed):
+    x = ((1 << 512) - random.Random(seed).getrandbits(400)) | 1
+    while not is_prime(x):
+        x -= 2
+    return x
+p, q, e = prime_below_top(1), prime_below_top(2), 65537
+phi = (p - 1) * (q - 1)
+d = pow(e, -1, phi)
+fields = [("version", 0), ("n", p * q), ("e", e), ("d", d), ("p", p), ("q", q),
+          ("dP", d % (p - 1)), ("dQ", d % (q - 1)), ("qInv", pow(q, -1, p))]
+with open(sys.argv[1], "w") as conf:
+    conf.write("asn1=SEQUENCE:key\n[key]\n")
+    conf.writelines(f"{name}=INTEGER:{value:#x}\n" for name, value in fields)
+PY
+    openssl asn1parse -genconf "$work/topff.conf" -noout -out "$work/topff.der"
+    openssl pkey -inform DER -in "$work/topff.der" -out "$fixtures/rsa1024_topff.pem"
+}
+
 if [ "${1:-}" = "--new-keys" ]; then
     for entry in "${keys[@]}" "${short_keys[@]}"; do
         read -r name bits e <<<"$entry"
         openssl genpkey -quiet -algorithm RSA -pkeyopt "rsa_keygen_bits:$bits" \
             -pkeyopt "rsa_keygen_pubexp:$e" -out "$fixtures/$name.pem"
     done
+    make_top_ff_key
 fi
 
 # hex FILE: its octets in hex, or "-" when it is empty.
