@@ -62,7 +62,8 @@ BnPtr CopyBn(const BIGNUM *bn);
 
 // Reference operations. padding: RSA_PKCS1_PADDING, RSA_PKCS1_OAEP_PADDING
 // (SHA-256, MGF1-SHA-256, empty label) or RSA_NO_PADDING. They throw
-// std::runtime_error when OpenSSL refuses.
+// std::runtime_error when OpenSSL refuses. Every peer function leaves
+// OpenSSL's error queue empty.
 Bytes PeerEncrypt(const TestKey &key, const Bytes &message, int padding);
 Bytes PeerDecrypt(const TestKey &key, const Bytes &ciphertext, int padding);
 // The raw private operation (RSA_NO_PADDING decryption): recovers the block
