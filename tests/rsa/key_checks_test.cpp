@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace calvorn::test {
 namespace {
@@ -65,30 +67,29 @@ unsigned long SmallFactorOfTotient(const TestKey &key) {
     return 0;
 }
 
-// A key whose totient has such a divisor (nearly every key; retried if not).
+// The first fixed key that has a property (nearly every key has the two
+// asked for), so that a failure replays on the same key.
+template <typename Property>
+const TestKey &FirstFixtureKeyWhere(Property property) {
+    for (const std::string &name : FixtureKeyNames()) {
+        if (property(FixtureKey(name))) return FixtureKey(name);
+    }
+    throw std::runtime_error("no fixed key has the property");
+}
+
+// A key whose totient has such a divisor.
 const TestKey &KeyWithSmallTotientFactor() {
-    static const TestKey key = [] {
-        for (;;) {
-            TestKey candidate = GenerateTestKey(1024);
-            if (SmallFactorOfTotient(candidate) != 0) return candidate;
-        }
-    }();
-    return key;
+    return FirstFixtureKeyWhere([](const TestKey &key) { return SmallFactorOfTotient(key) != 0; });
 }
 
 BnPtr LcmExponent(const TestKey &key) {
     return LcmRuleExponent(key.parts.e.get(), key.parts.p.get(), key.parts.q.get());
 }
 
-// A key whose lcm-reduced d differs from the product-rule d (most keys).
+// A key whose lcm-reduced d differs from the product-rule d.
 const TestKey &KeyWithLcmExponent() {
-    static const TestKey key = [] {
-        for (;;) {
-            TestKey candidate = GenerateTestKey(1024);
-            if (BN_cmp(LcmExponent(candidate).get(), candidate.parts.d.get()) != 0) return candidate;
-        }
-    }();
-    return key;
+    return FirstFixtureKeyWhere(
+        [](const TestKey &key) { return BN_cmp(LcmExponent(key).get(), key.parts.d.get()) != 0; });
 }
 
 std::vector<CheckCase> Cases() {

@@ -1,8 +1,8 @@
 // No key material stays behind in the stack memory an RSA call used, its
 // argument area included: every call runs on a thread stack the test owns,
 // and afterwards no 16-octet window of p, q, d, dP or dQ, in either byte
-// order, may be found anywhere in it. Meaningful with the library built as released
-// (optimised): what the compiler keeps is what is measured.
+// order, may be found anywhere in it. Meaningful with the library built as
+// released (optimised): what the compiler keeps is what is measured.
 #include "openssl_peer.hpp"
 #include "owned_stack.hpp"
 #include "rsa_calls.hpp"
