@@ -62,6 +62,12 @@ struct Case {
 };
 
 TEST(StackResidue, NoWindowOfAPrivateValueAfterAnyRsaCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers copy a by-value record whose address is taken into an
+    // instrumented local of the callee, so the wipe reaches that copy and
+    // not the caller's argument area: only an ordinary build measures it.
+    GTEST_SKIP() << "measured in ordinary (release) builds only";
+#endif
     const TestKey &key = SharedKey(1024);
     const Bytes message = PatternBytes(32, 3);
     const Bytes v15Ciphertext = PeerEncrypt(key, message, RSA_PKCS1_PADDING);
