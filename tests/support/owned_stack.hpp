@@ -10,6 +10,15 @@
 #include <cstdint>
 #include <stdexcept>
 
+// Under valgrind the stack of an ended thread counts as unaddressable; the
+// client request (a no-op outside valgrind) lets the test read it.
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define CALVORN_MAKE_READABLE(data, size) VALGRIND_MAKE_MEM_DEFINED(data, size)
+#else
+#define CALVORN_MAKE_READABLE(data, size) ((void)(data), (void)(size))
+#endif
+
 namespace calvorn::test {
 
 class OwnedStack {
@@ -34,6 +43,7 @@ public:
         pthread_attr_destroy(&attr);
         if (created != 0) throw std::runtime_error("pthread_create");
         pthread_join(thread, nullptr);
+        CALVORN_MAKE_READABLE(data_, size_);
     }
 
     const uint8_t *data() const { return data_; }
