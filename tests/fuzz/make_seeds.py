@@ -71,7 +71,7 @@ write("fuzz_aes", "odd_length", b"\x08" + pattern(16, 5) + pattern(17, 6))
 write("fuzz_aes", "bad_key_length", b"\x03\x14\x00\x00\x00" + pattern(32, 7) + pattern(16, 8))
 write("fuzz_aes", "negative_length", b"\x30" + pattern(16, 9) + pattern(16, 10))
 
-# The RSA targets pick one of eight fixed keys (fuzz_keys.cpp): 0 rsa1024,
+# The RSA targets pick one of eight fixed keys (rsa_keys.cpp): 0 rsa1024,
 # 1 rsa2048, 2 e = 3, 3 e = 2^31 - 1, 4 e = 0xa1b2c3d5, 5 1017 bits, 6 1000
 # bits at keyUnits 1, 7 the 1024-bit key at keyUnits 2.
 KEYS = {"1024": 0, "2048": 1, "e3": 2, "e2p31m1": 3, "e4octets": 4, "1017": 5, "short1000": 6, "1024_as_2048": 7}
