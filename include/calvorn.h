@@ -56,7 +56,10 @@ extern "C" {
 #define SIG_HASH_SHA256 5 /* 32-byte digest */
 
 /*
- * RSA key record: 1264 bytes, passed by value. Every integer is unsigned and
+ * RSA key record: 1264 bytes, passed by value. Each RSA function wipes its
+ * own copy before it returns; the caller's record is never modified, so the
+ * caller wipes it when done (with a wipe the compiler keeps, not a plain
+ * memset before the record goes out of scope). Every integer is unsigned and
  * stored least significant byte first. With keyUnits k (1 or 2: a 1024- or
  * 2048-bit modulus) only the low 128*k bytes of n and d and the low 64*k
  * bytes of p, q, dP, dQ and qInv are read; e is always the whole word.
@@ -80,7 +83,9 @@ typedef struct RSA_KeyRecord {
 
 /* Encrypts inputLen bytes into one block. output: 128*keyUnits bytes.
  * Longest message: 128*keyUnits - 11 (v1.5), 128*keyUnits - 66 (OAEP).
- * *outputLen receives 128*keyUnits. 0 or -1. */
+ * *outputLen receives 128*keyUnits. input and output may overlap in any way,
+ * in place included. A refused argument leaves output untouched; a failure
+ * after the block was laid out leaves its 128*keyUnits bytes zero. 0 or -1. */
 CALVORN_API int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySelector,
                                                 const uint8_t *input, int32_t inputLen,
                                                 uint8_t *output, int32_t *outputLen,
@@ -88,7 +93,8 @@ CALVORN_API int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySe
 
 /* Decrypts one block of 128*keyUnits bytes at input (inputLen is ignored).
  * output must have room for 128*keyUnits bytes; *outputLen receives the
- * message length. input and output may be the same buffer. 0 or -1. */
+ * message length. input and output may overlap in any way, in place
+ * included; output is untouched on failure. 0 or -1. */
 CALVORN_API int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySelector,
                                                 const uint8_t *input, int32_t inputLen,
                                                 uint8_t *output, int32_t *outputLen,
@@ -96,23 +102,28 @@ CALVORN_API int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySe
 
 /* Signs a caller-computed digest (its length follows from hashId; inputLen
  * bytes with SIG_HASH_RAW; 32 bytes of SHA-256 with PADDING_PSS).
- * output: 128*keyUnits bytes; *outputLen receives 128*keyUnits. 0 or -1. */
+ * output: 128*keyUnits bytes; *outputLen receives 128*keyUnits. input and
+ * output may overlap in any way, in place included. A refused argument
+ * leaves output untouched; a failure after the block was laid out leaves its
+ * 128*keyUnits bytes zero. 0 or -1. */
 CALVORN_API int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector,
                                           const uint8_t *input, int32_t inputLen,
                                           uint8_t *output, int32_t *outputLen,
                                           int32_t keyUnits, int32_t padding, int32_t hashId);
 
 /* Verifies a PKCS#1 v1.5 signature of 128*keyUnits bytes against the expected
- * digest (inputLen is used only with SIG_HASH_RAW). Writes nothing.
- * 0 when the signature is valid, -1 otherwise. */
+ * digest (inputLen is used only with SIG_HASH_RAW). Writes nothing, so input
+ * and signature may overlap. 0 when the signature is valid, -1 otherwise. */
 CALVORN_API int32_t CALVORN_CALL RSA_Verfiy(RSA_KeyRecord key, int32_t keySelector,
                                             const uint8_t *input, int32_t inputLen,
                                             const uint8_t *signature,
                                             int32_t keyUnits, int32_t padding, int32_t hashId);
 
 /* AES-ECB over inputLen bytes (a multiple of 16) with a 16-, 24- or 32-byte
- * key. output: inputLen bytes, may equal input. No padding is added.
- * 0 or -1; output untouched on failure. */
+ * key. output: inputLen bytes. In place works (output equal to input), and
+ * so does output starting before input; output starting inside input past
+ * its start does not. No padding is added. 0 or -1; output untouched on
+ * failure. */
 CALVORN_API int32_t CALVORN_CALL AES_Encryption(const uint8_t *input, int32_t inputLen,
                                                 uint8_t *output,
                                                 const uint8_t *key, int32_t keyLen);

@@ -63,4 +63,11 @@ int RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, cons
     return RSA_KeyOperation(key, keySelector, input, block.octets);
 }
 
+int RSA_KeyOperationFromWorkBlock(RSA_WorkingKey &key, int32_t keySelector, int layoutStatus,
+                                  const RSA_WorkBlock &block, uint8_t *output) noexcept {
+    const int status = layoutStatus != 0 ? layoutStatus : RSA_KeyOperation(key, keySelector, block.octets, output);
+    if (status != 0) mbedtls_platform_zeroize(output, static_cast<std::size_t>(key.modulusLen));
+    return status;
+}
+
 }  // namespace calvorn

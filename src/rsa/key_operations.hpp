@@ -47,4 +47,12 @@ struct RSA_WorkBlock {
 int RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
                                   RSA_WorkBlock &block) noexcept;
 
+// The step that v1.5 and OAEP encryption, v1.5 and PSS signing share: the
+// block was laid out in the call's own work block (layoutStatus 0), so the
+// caller's input may overlap output in any way; the key operation writes the
+// result into output. A failure of the layout or of the key operation wipes
+// the modulusLen octets of output, which in place held the message.
+int RSA_KeyOperationFromWorkBlock(RSA_WorkingKey &key, int32_t keySelector, int layoutStatus,
+                                  const RSA_WorkBlock &block, uint8_t *output) noexcept;
+
 }  // namespace calvorn

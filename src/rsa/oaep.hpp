@@ -29,9 +29,9 @@ int32_t OAEP_Decode(uint8_t *message, int32_t messageCapacity, const uint8_t *bl
                     int32_t modulusLen) noexcept;
 
 // The OAEP steps of the encryption exports, in the manner of the PKCS#1 v1.5
-// ones: encode into output and transform in place; or transform the
-// ciphertext into a block of the call's own, decode it into output and store
-// the length. Each returns 0 or a non-zero failure code; a failed decryption
+// ones: encode in the call's own memory and transform into output (a
+// failure after the layout wipes output); or transform the ciphertext into a
+// block of the call's own, decode it into output and store the length. Each returns 0 or a non-zero failure code; a failed decryption
 // leaves output and *outputLen untouched.
 int OAEP_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input, int32_t inputLen,
                  uint8_t *output) noexcept;

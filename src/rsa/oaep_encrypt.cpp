@@ -6,9 +6,11 @@ namespace calvorn {
 
 int OAEP_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input, int32_t inputLen,
                  uint8_t *output) noexcept {
-    if (inputLen < 0) return kFailure;
-    if (OAEP_Encode(output, key.modulusLen, input, inputLen) != 1) return kFailure;
-    return RSA_KeyOperation(key, keySelector, output, output);
+    // Refused here, before any layout, so that output stays untouched.
+    if (inputLen < 0 || inputLen > key.modulusLen - kOaepOverhead) return kFailure;
+    RSA_WorkBlock work;  // the layout stays in the call's memory: input may overlap output
+    const int layout = OAEP_Encode(work.octets, key.modulusLen, input, inputLen) == 1 ? 0 : kFailure;
+    return RSA_KeyOperationFromWorkBlock(key, keySelector, layout, work, output);
 }
 
 }  // namespace calvorn

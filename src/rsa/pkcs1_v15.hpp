@@ -9,10 +9,10 @@
 
 namespace calvorn {
 
-// 00 02 PS 00 M with a random non-zero PS of at least 8 octets, laid into
-// output and transformed in place. Fails before writing anything when
-// inputLen is negative or above modulusLen - 11. input and output must not
-// overlap.
+// 00 02 PS 00 M with a random non-zero PS of at least 8 octets, transformed
+// into output. Fails before writing anything when inputLen is negative or
+// above modulusLen - 11. The block is laid out in the call's own memory, so
+// input and output may overlap in any way; a later failure wipes output.
 int PKCS1_V15_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
                       int32_t inputLen, uint8_t *output) noexcept;
 
@@ -23,11 +23,12 @@ int PKCS1_V15_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *i
 int PKCS1_V15_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
                       uint8_t *output, int32_t *outputLen) noexcept;
 
-// 00 01 PS 00 T with PS of 0xFF octets (at least 8), laid into output and
-// transformed in place. T is the DigestInfo of hashId followed by its digest
-// from input, or with SIG_HASH_RAW the inputLen bytes of input. Fails before
-// writing anything for a hashId outside 0 to 5, a negative raw inputLen or a
-// T too long for the block. input and output must not overlap.
+// 00 01 PS 00 T with PS of 0xFF octets (at least 8), transformed into
+// output. T is the DigestInfo of hashId followed by its digest from input,
+// or with SIG_HASH_RAW the inputLen bytes of input. Fails before writing
+// anything for a hashId outside 0 to 5, a negative raw inputLen or a T too
+// long for the block. Laid out in the call's own memory: input and output
+// may overlap; a later failure wipes output.
 int PKCS1_V15_Sign(RSA_WorkingKey &key, int32_t keySelector, int32_t hashId, const uint8_t *input,
                    int32_t inputLen, uint8_t *output) noexcept;
 

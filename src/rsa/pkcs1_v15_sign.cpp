@@ -23,17 +23,19 @@ int PKCS1_V15_Sign(RSA_WorkingKey &key, int32_t keySelector, int32_t hashId, con
     const int32_t paddingLen = key.modulusLen - 3 - payloadLen;
     if (paddingLen < kMinSigningPaddingLen) return kFailure;
 
-    output[0] = 0x00;
-    output[1] = 0x01;
-    std::memset(output + 2, 0xFF, static_cast<std::size_t>(paddingLen));
-    output[2 + paddingLen] = 0x00;
-    uint8_t *const payload = output + 3 + paddingLen;
+    RSA_WorkBlock work;  // the layout stays in the call's memory: input may overlap output
+    uint8_t *const block = work.octets;
+    block[0] = 0x00;
+    block[1] = 0x01;
+    std::memset(block + 2, 0xFF, static_cast<std::size_t>(paddingLen));
+    block[2 + paddingLen] = 0x00;
+    uint8_t *const payload = block + 3 + paddingLen;
     if (form != nullptr) {
         WriteDigestInfo(*form, input, payload);
     } else if (payloadLen > 0) {
         std::memcpy(payload, input, static_cast<std::size_t>(payloadLen));
     }
-    return RSA_KeyOperation(key, keySelector, output, output);
+    return RSA_KeyOperationFromWorkBlock(key, keySelector, 0, work, output);
 }
 
 }  // namespace calvorn

@@ -22,8 +22,9 @@ constexpr int32_t kPssMinEncodedLen = kPssHashLen + kPssSaltLen + 2;
 // buffer cannot be obtained. Reads only n of the working key.
 int PSS_Encode(const RSA_WorkingKey &workingKey, uint8_t *block, const uint8_t *digest) noexcept;
 
-// The PSS step of RSA_Sign: encodes the first 32 octets of digest into
-// output and transforms the modulusLen octets in place. Refuses, before
+// The PSS step of RSA_Sign: encodes the first 32 octets of digest in the
+// call's own memory (digest may overlap output) and transforms the block
+// into output; a failure after the layout wipes output. Refuses, before
 // writing, a modulus of fewer octets than modulusLen: the block's tail would
 // be left as the caller's bytes and signed. Returns 0 or a non-zero failure
 // code.

@@ -9,8 +9,9 @@ namespace calvorn {
 int PSS_Sign(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *digest, uint8_t *output) noexcept {
     const std::size_t modulusOctets = (ModulusBits(key) + 7) / 8;
     if (modulusOctets != static_cast<std::size_t>(key.modulusLen)) return kFailure;
-    if (PSS_Encode(key, output, digest) != 1) return kFailure;
-    return RSA_KeyOperation(key, keySelector, output, output);
+    RSA_WorkBlock work;  // the layout stays in the call's memory: digest may overlap output
+    const int layout = PSS_Encode(key, work.octets, digest) == 1 ? 0 : kFailure;
+    return RSA_KeyOperationFromWorkBlock(key, keySelector, layout, work, output);
 }
 
 }  // namespace calvorn

@@ -5,12 +5,25 @@
 
 #include "calvorn.h"
 #include "frame/status.hpp"
+#include "frame/work_buffer.hpp"
 #include "rsa/key_checks.hpp"
 #include "rsa/working_key.hpp"
 
 #include <cstdint>
 
 namespace calvorn {
+
+// Wipes an export's own copy of the key record (its by-value parameter) when
+// the export returns, on every path. That copy holds d, p and q; where the
+// calling convention passes it in the caller's argument area, the wipe
+// through its address clears that area too. Declared first in every export.
+class RSA_RecordWipe {
+public:
+    explicit RSA_RecordWipe(RSA_KeyRecord &record) noexcept : wipe_(&record, sizeof record) {}
+
+private:
+    WipeOnExit wipe_;
+};
 
 // step(RSA_WorkingKey &) lays out and transforms the block and reports the
 // output length as its last act; it returns 0 or a failure code. Returns

@@ -12,6 +12,7 @@ extern "C" int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySel
                                                const uint8_t *input, int32_t inputLen,
                                                uint8_t *output, int32_t *outputLen,
                                                int32_t keyUnits, int32_t padding) {
+    const RSA_RecordWipe wipeRecord(key);
     if (output == nullptr || outputLen == nullptr || (input == nullptr && inputLen > 0)) {
         return kFailure;
     }
@@ -31,6 +32,7 @@ extern "C" int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySel
                                                const uint8_t *input, int32_t /*inputLen*/,
                                                uint8_t *output, int32_t *outputLen,
                                                int32_t keyUnits, int32_t padding) {
+    const RSA_RecordWipe wipeRecord(key);
     if (input == nullptr || output == nullptr || outputLen == nullptr) return kFailure;
     return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
         if (padding == PADDING_PKCS1_V15) {

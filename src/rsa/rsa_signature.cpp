@@ -22,6 +22,7 @@ bool InputMissing(const uint8_t *input, int32_t padding, int32_t hashId, int32_t
 extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
                                          int32_t inputLen, uint8_t *output, int32_t *outputLen,
                                          int32_t keyUnits, int32_t padding, int32_t hashId) {
+    const RSA_RecordWipe wipeRecord(key);
     if (InputMissing(input, padding, hashId, inputLen) || output == nullptr || outputLen == nullptr) {
         return kFailure;
     }
@@ -40,6 +41,7 @@ extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector,
 extern "C" int32_t CALVORN_CALL RSA_Verfiy(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
                                            int32_t inputLen, const uint8_t *signature, int32_t keyUnits,
                                            int32_t padding, int32_t hashId) {
+    const RSA_RecordWipe wipeRecord(key);
     if (InputMissing(input, padding, hashId, inputLen) || signature == nullptr) return kFailure;
     return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
         // PSS signatures are checked by the receiving side: there is no PSS

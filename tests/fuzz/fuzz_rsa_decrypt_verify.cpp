@@ -15,10 +15,7 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
-#include <stdexcept>
-
 using namespace calvorn::fuzz;
-using calvorn::test::TestKey;
 
 namespace {
 
@@ -61,19 +58,6 @@ Bytes ExpectedPayload(int32_t hashId, const Bytes &input, int32_t inputLen, bool
     }
 }
 
-// The peer's raw operation in the direction that the library's key selector
-// takes (0: public), or nothing when the value is not below n.
-bool Reveal(const TestKey &key, int32_t keySelector, const Bytes &ciphertext, Bytes &block) {
-    try {
-        block = keySelector == KEY_PUBLIC ? calvorn::test::PeerRawPublic(key, ciphertext)
-                                          : calvorn::test::PeerRawPrivate(key, ciphertext);
-        block.insert(block.begin(), static_cast<std::size_t>(key.modulusLen) - block.size(), 0);
-        return true;
-    } catch (const std::runtime_error &) {
-        return false;
-    }
-}
-
 // EME-OAEP decoding by the peer; -1 when it refuses.
 int PeerOaepDecode(const Bytes &block, Bytes &message) {
     message.assign(block.size(), 0);
@@ -93,7 +77,7 @@ struct Decrypted {
     Bytes message;
 };
 
-Decrypted Decrypt(const TestKey &key, int32_t keySelector, const uint8_t *ciphertext, int32_t padding) {
+Decrypted Decrypt(const FuzzKey &key, int32_t keySelector, const uint8_t *ciphertext, int32_t padding) {
     const auto k = static_cast<std::size_t>(key.modulusLen);
     Guarded output(k);
     Decrypted d{};
@@ -112,7 +96,7 @@ Decrypted Decrypt(const TestKey &key, int32_t keySelector, const uint8_t *cipher
 
 // A decrypted message encrypts again (with the other key) into a block
 // that decrypts to it.
-void CheckReencrypts(const TestKey &key, int32_t keySelector, int32_t padding, const Bytes &message) {
+void CheckReencrypts(const FuzzKey &key, int32_t keySelector, int32_t padding, const Bytes &message) {
     const int32_t longest = key.modulusLen - (padding == PADDING_OAEP ? 66 : 11);
     if (static_cast<int32_t>(message.size()) > longest) return;  // fits a block, not an encryption
     Guarded ciphertext(static_cast<std::size_t>(key.modulusLen));
@@ -131,10 +115,10 @@ void CheckReencrypts(const TestKey &key, int32_t keySelector, int32_t padding, c
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     const uint8_t mode = in.U8();
-    const TestKey &key = Key((mode & 1) != 0);
-    const int32_t keySelector = (mode & 2) ? KEY_PRIVATE : KEY_PUBLIC;
-    const bool givesBlock = (mode & 4) != 0;
-    const int operation = (mode >> 3) % 3;  // v1.5 decryption, OAEP decryption, verification
+    const FuzzKey &key = PickKey(mode);
+    const int32_t keySelector = (mode & 8) ? KEY_PRIVATE : KEY_PUBLIC;
+    const bool givesBlock = (mode & 16) != 0;
+    const int operation = (mode >> 5) % 3;  // v1.5 decryption, OAEP decryption, verification
     const auto k = static_cast<std::size_t>(key.modulusLen);
     std::srand(in.U32());
 
@@ -142,12 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     bool belowN;
     if (givesBlock) {
         block = ciphertext;
-        block[0] = 0x00;  // below n
+        // Below n: zero where n has no octets, and the octet after.
+        std::fill(block.begin(), block.begin() + static_cast<long>(k - key.nOctets + 1), 0x00);
         // The value whose key operation reveals the block: the other direction.
-        belowN = Reveal(key, keySelector == KEY_PUBLIC ? KEY_PRIVATE : KEY_PUBLIC, block, ciphertext);
+        belowN = PeerRawOperation(key, keySelector == KEY_PUBLIC ? KEY_PRIVATE : KEY_PUBLIC, block, ciphertext);
         Require(belowN, "peer refused a block below n");
     } else {
-        belowN = Reveal(key, keySelector, ciphertext, block);
+        belowN = PeerRawOperation(key, keySelector, ciphertext, block);
     }
     Exact cipherBuffer(ciphertext);  // exactly k bytes
 

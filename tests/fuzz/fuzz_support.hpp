@@ -1,5 +1,5 @@
 // Shared by the fuzz targets: reading typed values off the fuzzer's bytes,
-// caller buffers fenced by guard bytes, and the keys generated once.
+// caller buffers fenced by guard bytes, and the fixed keys.
 #pragma once
 
 #include "bytes.hpp"
@@ -105,7 +105,29 @@ inline void Require(bool condition, const char *what) {
     if (!condition) Fail(what);
 }
 
-// Keys made once per fuzzing process (OpenSSL key generation).
-inline const test::TestKey &Key(bool large) { return test::SharedKey(large ? 2048 : 1024); }
+// A fixed key as the RSA targets call with it: the same input replays on the
+// same key in every process.
+struct FuzzKey {
+    const test::TestKey *key;
+    RSA_KeyRecord record;   // filled for keyUnits
+    int32_t keyUnits;
+    int32_t modulusLen;     // 128 * keyUnits: the length of every block
+    std::size_t nOctets;    // the octets of n itself, modulusLen or fewer
+    const char *name;
+
+    // A modulus shorter than its block: v1.5 and OAEP blocks lie above n.
+    bool ShortModulus() const { return nOctets < static_cast<std::size_t>(modulusLen); }
+};
+
+// The eight keys an input picks from (choice % 8): e = 65537 at 1024 and
+// 2048 bits, e = 3, e = 2^31 - 1, e = 0xa1b2c3d5, a 1017-bit modulus (a whole
+// number of octets in emBits), and two moduli shorter than their block (1000
+// bits at keyUnits 1, 1024 bits at keyUnits 2).
+const FuzzKey &PickKey(uint8_t choice);
+
+// The peer's raw RSA operation on a modulusLen-octet block in the direction
+// keySelector names (0: the public exponent), left-padded to modulusLen
+// octets; false when the block is not below n.
+bool PeerRawOperation(const FuzzKey &key, int32_t keySelector, const Bytes &block, Bytes &out);
 
 }  // namespace calvorn::fuzz

@@ -71,7 +71,14 @@ write("fuzz_aes", "odd_length", b"\x08" + pattern(16, 5) + pattern(17, 6))
 write("fuzz_aes", "bad_key_length", b"\x03\x14\x00\x00\x00" + pattern(32, 7) + pattern(16, 8))
 write("fuzz_aes", "negative_length", b"\x30" + pattern(16, 9) + pattern(16, 10))
 
-# RSA records: mode (bit 0 valid key, bit 1 2048 bits), changes (count,
+# The RSA targets pick one of eight fixed keys (rsa_keys.cpp): 0 rsa1024,
+# 1 rsa2048, 2 e = 3, 3 e = 2^31 - 1, 4 e = 0xa1b2c3d5, 5 1017 bits, 6 1000
+# bits at keyUnits 1, 7 the 1024-bit key at keyUnits 2.
+KEYS = {"1024": 0, "2048": 1, "e3": 2, "e2p31m1": 3, "e4octets": 4, "1017": 5, "short1000": 6, "1024_as_2048": 7}
+BLOCK = {0: 128, 1: 256, 2: 128, 3: 128, 4: 128, 5: 128, 6: 128, 7: 256}
+
+
+# RSA records: mode (bit 0 a fixed key, bits 1-3 which), changes (count,
 # then offset(2) value(1) each), selector, units, padding, hash id, length
 # choice, srand seed (4), block (128 * units), message.
 def record_seed(mode, changes, selector, units_byte, padding, hash_id, length_choice, k, message):
@@ -83,47 +90,67 @@ def record_seed(mode, changes, selector, units_byte, padding, hash_id, length_ch
     return out + bytes([selector, units_byte, padding, hash_id, length_choice]) + b"\x01\0\0\0" + pattern(k, 5) + message
 
 
-write("fuzz_rsa_record", "v15_1024", record_seed(1, [], 0, 0, 0, 0, 0, 128, pattern(20, 1)))
-write("fuzz_rsa_record", "oaep_2048", record_seed(3, [], 1, 1, 1, 5, 0, 256, pattern(32, 2)))
-write("fuzz_rsa_record", "pss_1024", record_seed(1, [], 1, 0, 2, 5, 0, 128, pattern(32, 3)))
-write("fuzz_rsa_record", "changed_p", record_seed(1, [(624, 0x00), (700, 0x55)], 1, 0, 0, 4, 0, 128, pattern(20, 4)))
-write("fuzz_rsa_record", "negative_length", record_seed(1, [], 0, 0, 0, 0, 1, 128, b"\x00\0\0\x80" + pattern(8, 5)))
-write("fuzz_rsa_record", "1024_key_as_2048", record_seed(1, [], 1, 1, 0, 5, 0, 256, pattern(32, 7)))
-write("fuzz_rsa_record", "2048_key_as_1024", record_seed(3, [], 1, 0, 2, 5, 0, 128, pattern(32, 8)))
+def fixed(key):
+    return 1 | KEYS[key] << 1
+
+
+write("fuzz_rsa_record", "v15_1024", record_seed(fixed("1024"), [], 0, 0, 0, 0, 0, 128, pattern(20, 1)))
+write("fuzz_rsa_record", "oaep_2048", record_seed(fixed("2048"), [], 1, 1, 1, 5, 0, 256, pattern(32, 2)))
+write("fuzz_rsa_record", "pss_1024", record_seed(fixed("1024"), [], 1, 0, 2, 5, 0, 128, pattern(32, 3)))
+write("fuzz_rsa_record", "changed_p", record_seed(fixed("1024"), [(624, 0x00), (700, 0x55)], 1, 0, 0, 4, 0, 128, pattern(20, 4)))
+write("fuzz_rsa_record", "changed_e_top_octet", record_seed(fixed("e2p31m1"), [(367, 0x00)], 0, 0, 0, 0, 0, 128, pattern(20, 9)))
+write("fuzz_rsa_record", "changed_d", record_seed(fixed("e4octets"), [(400, 0x11)], 0, 0, 1, 0, 0, 128, pattern(20, 10)))
+write("fuzz_rsa_record", "e3_public", record_seed(fixed("e3"), [], 0, 0, 0, 3, 0, 128, pattern(16, 11)))
+write("fuzz_rsa_record", "negative_length", record_seed(fixed("1024"), [], 0, 0, 0, 0, 1, 128, b"\x00\0\0\x80" + pattern(8, 5)))
+write("fuzz_rsa_record", "1024_key_as_2048", record_seed(fixed("1024"), [], 1, 1, 0, 5, 0, 256, pattern(32, 7)))
+write("fuzz_rsa_record", "2048_key_as_1024", record_seed(fixed("2048"), [], 1, 0, 2, 5, 0, 128, pattern(32, 8)))
 write("fuzz_rsa_record", "raw_record", record_seed(0, [], 0, 0, 0, 0, 0, 128, pattern(16, 6)))
 
-# Decryption and verification: mode (bit 0 2048 bits, bit 1 private
-# selector, bit 2 the data is the revealed block, bits 3-4 operation), srand
-# seed (4), block or ciphertext (k), then for verification hash id (1),
-# inputLen (2), input.
-def dv_seed(mode, k, block, tail=b""):
-    return bytes([mode]) + b"\x02\0\0\0" + block + tail
+# Decryption and verification: mode (bits 0-2 key, bit 3 private selector,
+# bit 4 the data is the revealed block, bits 5-6 operation), srand seed (4),
+# block or ciphertext (k), then for verification hash id (1), inputLen (2),
+# input.
+def dv_seed(key, flags, operation, block, tail=b""):
+    return bytes([KEYS[key] | flags | operation << 5]) + b"\x02\0\0\0" + block + tail
 
 
-for large in (0, 1):
-    k = 256 if large else 128
+PRIVATE, GIVES_BLOCK = 8, 16
+for key in ("1024", "2048", "e2p31m1", "short1000", "1024_as_2048"):
+    k = BLOCK[KEYS[key]]
     message = pattern(24, k)
     v15 = b"\x00\x02" + bytes((b % 255) + 1 for b in pattern(k - 3 - len(message), 7)) + b"\x00" + message
-    write("fuzz_rsa_decrypt_verify", "v15_block_%d" % (k * 8), dv_seed(large | 2 | 4, k, v15))
-    write("fuzz_rsa_decrypt_verify", "oaep_block_%d" % (k * 8), dv_seed(large | 2 | 4 | 8, k, oaep_block(k, message, pattern(32, 8))))
+    write("fuzz_rsa_decrypt_verify", "v15_block_" + key, dv_seed(key, PRIVATE | GIVES_BLOCK, 0, v15))
+    write("fuzz_rsa_decrypt_verify", "oaep_block_" + key, dv_seed(key, PRIVATE | GIVES_BLOCK, 1, oaep_block(k, message, pattern(32, 8))))
     digest = hashlib.sha256(message).digest()
-    write("fuzz_rsa_decrypt_verify", "sha256_signature_block_%d" % (k * 8),
-          dv_seed(large | 4 | 16, k, type1_block(k, SHA256_PREFIX + digest), b"\x05" + struct.pack("<H", 32) + digest))
+    write("fuzz_rsa_decrypt_verify", "sha256_signature_block_" + key,
+          dv_seed(key, GIVES_BLOCK, 2, type1_block(k, SHA256_PREFIX + digest), b"\x05" + struct.pack("<H", 32) + digest))
     sha1 = hashlib.sha1(message).digest()
-    write("fuzz_rsa_decrypt_verify", "sha1_signature_block_%d" % (k * 8),
-          dv_seed(large | 4 | 16, k, type1_block(k, SHA1_PREFIX + sha1), b"\x04" + struct.pack("<H", 20) + sha1 + b"\0" * 12))
+    write("fuzz_rsa_decrypt_verify", "sha1_signature_block_" + key,
+          dv_seed(key, GIVES_BLOCK, 2, type1_block(k, SHA1_PREFIX + sha1), b"\x04" + struct.pack("<H", 20) + sha1 + b"\0" * 12))
 md5 = hashlib.md5(b"m").digest()
 md_payload = bytearray(MD_PREFIX + md5)
 md_payload[13] = 0x05
 write("fuzz_rsa_decrypt_verify", "md5_signature_block_1024",
-      dv_seed(4 | 16, 128, type1_block(128, bytes(md_payload)), b"\x03" + struct.pack("<H", 16) + md5 + b"\0" * 16))
+      dv_seed("1024", GIVES_BLOCK, 2, type1_block(128, bytes(md_payload)), b"\x03" + struct.pack("<H", 16) + md5 + b"\0" * 16))
 raw = pattern(40, 11)
 write("fuzz_rsa_decrypt_verify", "raw_signature_block_1024",
-      dv_seed(4 | 16, 128, type1_block(128, raw), b"\x00" + struct.pack("<H", len(raw)) + raw))
-write("fuzz_rsa_decrypt_verify", "arbitrary_ciphertext_1024", dv_seed(2, 128, pattern(128, 12)))
+      dv_seed("1024", GIVES_BLOCK, 2, type1_block(128, raw), b"\x00" + struct.pack("<H", len(raw)) + raw))
+write("fuzz_rsa_decrypt_verify", "arbitrary_ciphertext_1024", dv_seed("1024", PRIVATE, 0, pattern(128, 12)))
 
-# Round trips: mode (bit 0 2048 bits, bit 1 private selector, bits 2-3
-# operation), srand seed (4), then the message, or hash id and digest.
-for mode in range(16):
-    body = pattern(40, mode) if (mode >> 2) % 4 != 2 else bytes([mode % 6]) + pattern(40, mode)
-    write("fuzz_rsa_roundtrip", "mode_%02d" % mode, bytes([mode]) + b"\x03\0\0\0" + body)
+# Round trips: mode (bits 0-2 key, bit 3 private selector, bits 4-5
+# operation: v1.5 encryption, OAEP encryption, v1.5 signature, PSS), srand
+# seed (4), length choice (1: 0-4 the data's length, 5 just past the limit,
+# 6 negative, 7 huge), hash id (1), the message or digest.
+for name, key in KEYS.items():
+    for operation in range(4):
+        for selector in (0, PRIVATE):
+            mode = key | selector | operation << 4
+            write("fuzz_rsa_roundtrip", "%s_op%d_%s" % (name, operation, "private" if selector else "public"),
+                  bytes([mode]) + b"\x03\0\0\0" + bytes([0, 5]) + pattern(40, mode))
+write("fuzz_rsa_roundtrip", "v15_past_limit", bytes([0, 3, 0, 0, 0, 5, 0]) + pattern(120, 1))
+write("fuzz_rsa_roundtrip", "oaep_past_limit", bytes([1 << 4, 3, 0, 0, 0, 5, 0]) + pattern(70, 2))
+write("fuzz_rsa_roundtrip", "raw_past_limit", bytes([PRIVATE | 2 << 4, 3, 0, 0, 0, 5, 0]) + pattern(120, 3))
+write("fuzz_rsa_roundtrip", "negative_length", bytes([0, 3, 0, 0, 0, 6, 0]) + pattern(8, 4))
+for hash_id in (6, 7):
+    write("fuzz_rsa_roundtrip", "hash_id_%d" % hash_id, bytes([PRIVATE | 2 << 4, 3, 0, 0, 0, 0, hash_id]) + pattern(32, hash_id))
+write("fuzz_rsa_roundtrip", "raw_34", bytes([PRIVATE | 2 << 4, 3, 0, 0, 0, 0, 0]) + pattern(34, 5))

@@ -1,13 +1,18 @@
 // The key record's checks: one row per criterion, each breaking it alone,
 // judged both by the internal checks and by what an export returns.
+#include "fixture_keys.hpp"
+#include "guarded_record.hpp"
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
 #include "rsa_calls.hpp"
 #include "rsa/key_checks.hpp"
+#include "rsa/rsa_call.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace calvorn::test {
 namespace {
@@ -62,30 +67,29 @@ unsigned long SmallFactorOfTotient(const TestKey &key) {
     return 0;
 }
 
-// A key whose totient has such a divisor (nearly every key; retried if not).
+// The first fixed key that has a property (nearly every key has the two
+// asked for), so that a failure replays on the same key.
+template <typename Property>
+const TestKey &FirstFixtureKeyWhere(Property property) {
+    for (const std::string &name : FixtureKeyNames()) {
+        if (property(FixtureKey(name))) return FixtureKey(name);
+    }
+    throw std::runtime_error("no fixed key has the property");
+}
+
+// A key whose totient has such a divisor.
 const TestKey &KeyWithSmallTotientFactor() {
-    static const TestKey key = [] {
-        for (;;) {
-            TestKey candidate = GenerateTestKey(1024);
-            if (SmallFactorOfTotient(candidate) != 0) return candidate;
-        }
-    }();
-    return key;
+    return FirstFixtureKeyWhere([](const TestKey &key) { return SmallFactorOfTotient(key) != 0; });
 }
 
 BnPtr LcmExponent(const TestKey &key) {
     return LcmRuleExponent(key.parts.e.get(), key.parts.p.get(), key.parts.q.get());
 }
 
-// A key whose lcm-reduced d differs from the product-rule d (most keys).
+// A key whose lcm-reduced d differs from the product-rule d.
 const TestKey &KeyWithLcmExponent() {
-    static const TestKey key = [] {
-        for (;;) {
-            TestKey candidate = GenerateTestKey(1024);
-            if (BN_cmp(LcmExponent(candidate).get(), candidate.parts.d.get()) != 0) return candidate;
-        }
-    }();
-    return key;
+    return FirstFixtureKeyWhere(
+        [](const TestKey &key) { return BN_cmp(LcmExponent(key).get(), key.parts.d.get()) != 0; });
 }
 
 std::vector<CheckCase> Cases() {
@@ -106,7 +110,7 @@ std::vector<CheckCase> Cases() {
          1, true, true, 0},
         // Checks pass, but a 256-byte 00 02 block lies far above a 1024-bit n.
         {"1024-bit key at keyUnits 2", [&] { return RecordFromComponents(k1.parts, 2); }, 2, true, true, -1},
-        {"e = 3 key", [] { return GenerateTestKey(1024, 3).record; }, 1, true, true, 0},
+        {"e = 3 key", [] { return FixtureKey("rsa1024_e3").record; }, 1, true, true, 0},
         {"even n", [&] { return WithComponent(k1, &KeyComponents::n, Plus(k1.parts.n.get(), -1).get()); },
          1, false, false, -1},
         {"even e", [&] { return WithComponent(k1, &KeyComponents::e, Word(65536).get()); }, 1, false, false, -1},
@@ -169,14 +173,25 @@ TEST(KeyChecks, EachCriterionDecidesAlone) {
     }
 }
 
+// The export's own copy of the record sits in ordinary stack memory, where a
+// read past its end goes unnoticed; the call frame is therefore also run on a
+// record that ends at an inaccessible page, where such a read faults.
 TEST(KeyChecks, KeyUnitsOutsideTheRecordAreRefused) {
     const Bytes message(8, 0x42);
-    for (int32_t keyUnits : {0, 3, -1, 1 << 24}) {
+    GuardedRecord guarded(SharedKey(2048).record);
+    for (int32_t keyUnits : {0, 3, 4, -1, 1 << 24}) {
         SCOPED_TRACE(keyUnits);
         const RsaCall call = Encrypt(SharedKey(2048).record, KEY_PRIVATE, message, keyUnits, PADDING_PKCS1_V15);
         EXPECT_EQ(call.result, -1);
         EXPECT_EQ(call.outputLen, kUnwrittenLen);
         EXPECT_TRUE(call.OutputUntouched());
+
+        bool stepRan = false;
+        EXPECT_EQ(RSA_RunCall(guarded.record(), keyUnits, [&](RSA_WorkingKey &) {
+            stepRan = true;
+            return 0;
+        }), -1);
+        EXPECT_FALSE(stepRan);
     }
 }
 

@@ -236,18 +236,5 @@ TEST(Pkcs1V15Verification, Rules) {
     }
 }
 
-// A 1024-bit key at keyUnits 2: the 256-byte block lies far above n, the key
-// operation refuses it and output is left holding the encoded block.
-TEST(Pkcs1V15Signature, BlockAboveTheModulusFailsAfterTheLayout) {
-    const TestKey &key = SharedKey(1024);
-    const RSA_KeyRecord wide = RecordFromComponents(key.parts, 2);
-    const Bytes digest = PatternBytes(32, 6);
-    const RsaCall call = Sign(wide, KEY_PRIVATE, digest, 0, 2, PADDING_PKCS1_V15, SIG_HASH_SHA256);
-    EXPECT_EQ(call.result, -1);
-    EXPECT_EQ(call.outputLen, kUnwrittenLen);
-    EXPECT_EQ(Block(call, 256),
-              TypeOneBlock(256, Concat(FromHex("3031300d060960864801650304020105000420"), digest)));
-}
-
 }  // namespace
 }  // namespace calvorn::test

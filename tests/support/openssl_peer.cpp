@@ -1,13 +1,15 @@
 #include "openssl_peer.hpp"
 
+#include "fixture_keys.hpp"
+
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/rsa.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace calvorn::test {
 namespace {
@@ -24,6 +26,16 @@ BnPtr GetParam(const EVP_PKEY *pkey, const char *name) {
     if (EVP_PKEY_get_bn_param(pkey, name, &value) != 1) Fail(std::string("get ") + name);
     return BnPtr(value);
 }
+
+// Empties OpenSSL's error queue when a peer call ends, on every path: the
+// entries it leaves (strings from ERR_set_debug among them) would otherwise
+// pile up and look like leaks to a fuzzer's leak detection.
+struct ErrorQueueClear {
+    ErrorQueueClear() = default;
+    ErrorQueueClear(const ErrorQueueClear &) = delete;
+    ErrorQueueClear &operator=(const ErrorQueueClear &) = delete;
+    ~ErrorQueueClear() { ERR_clear_error(); }
+};
 
 struct CtxFree {
     void operator()(EVP_PKEY_CTX *ctx) const { EVP_PKEY_CTX_free(ctx); }
@@ -66,6 +78,7 @@ BnPtr CopyBn(const BIGNUM *bn) {
 }
 
 BnPtr ProductRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
+    const ErrorQueueClear clearQueue;
     std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
     BnPtr pm1(BN_dup(p)), qm1(BN_dup(q)), h(BN_new()), d(BN_new());
     if (!ctx || !pm1 || !qm1 || !h || !d || !BN_sub_word(pm1.get(), 1) ||
@@ -77,6 +90,7 @@ BnPtr ProductRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
 }
 
 BnPtr LcmRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
+    const ErrorQueueClear clearQueue;
     std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
     BnPtr pm1(BN_dup(p)), qm1(BN_dup(q)), h(BN_new()), g(BN_new()), lcm(BN_new()), d(BN_new());
     if (!ctx || !pm1 || !qm1 || !h || !g || !lcm || !d || !BN_sub_word(pm1.get(), 1) ||
@@ -113,6 +127,7 @@ RSA_KeyRecord RecordFromComponents(const KeyComponents &parts, int32_t keyUnits)
 }
 
 TestKey GenerateTestKey(int bits, unsigned long exponent) {
+    const ErrorQueueClear clearQueue;
     CtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     BnPtr e(BN_new());
     if (!ctx || !e || BN_set_word(e.get(), exponent) != 1 || EVP_PKEY_keygen_init(ctx.get()) != 1 ||
@@ -122,11 +137,15 @@ TestKey GenerateTestKey(int bits, unsigned long exponent) {
     }
     EVP_PKEY *raw = nullptr;
     if (EVP_PKEY_keygen(ctx.get(), &raw) != 1) Fail("keygen");
+    return TestKeyFromPkey(PkeyPtr(raw));
+}
 
+TestKey TestKeyFromPkey(PkeyPtr pkey) {
     TestKey key;
-    key.pkey.reset(raw);
-    key.bits = bits;
-    key.keyUnits = bits <= 1024 ? 1 : 2;
+    key.pkey = std::move(pkey);
+    EVP_PKEY *raw = key.pkey.get();
+    key.bits = EVP_PKEY_get_bits(raw);
+    key.keyUnits = key.bits <= 1024 ? 1 : 2;
     key.modulusLen = 128 * key.keyUnits;
     auto &parts = key.parts;
     parts.n = GetParam(raw, OSSL_PKEY_PARAM_RSA_N);
@@ -142,19 +161,16 @@ TestKey GenerateTestKey(int bits, unsigned long exponent) {
 }
 
 const TestKey &SharedKey(int bits) {
-    static std::mutex mutex;
-    static std::map<int, TestKey> keys;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = keys.find(bits);
-    if (found == keys.end()) found = keys.emplace(bits, GenerateTestKey(bits)).first;
-    return found->second;
+    return FixtureKey("rsa" + std::to_string(bits));
 }
 
 Bytes PeerEncrypt(const TestKey &key, const Bytes &message, int padding) {
+    const ErrorQueueClear clearQueue;
     return Transform(key, EVP_PKEY_encrypt_init, EVP_PKEY_encrypt, padding, message);
 }
 
 Bytes PeerDecrypt(const TestKey &key, const Bytes &ciphertext, int padding) {
+    const ErrorQueueClear clearQueue;
     return Transform(key, EVP_PKEY_decrypt_init, EVP_PKEY_decrypt, padding, ciphertext);
 }
 
@@ -167,6 +183,7 @@ Bytes PeerRawPublic(const TestKey &key, const Bytes &block) {
 }
 
 Bytes PeerSign(const TestKey &key, const EVP_MD *md, const Bytes &digest) {
+    const ErrorQueueClear clearQueue;
     CtxPtr ctx(EVP_PKEY_CTX_new(key.pkey.get(), nullptr));
     if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
@@ -183,6 +200,7 @@ Bytes PeerSign(const TestKey &key, const EVP_MD *md, const Bytes &digest) {
 
 bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const Bytes &signature,
                 bool pss) {
+    const ErrorQueueClear clearQueue;
     CtxPtr ctx(EVP_PKEY_CTX_new(key.pkey.get(), nullptr));
     if (!ctx || EVP_PKEY_verify_init(ctx.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_padding(ctx.get(), pss ? RSA_PKCS1_PSS_PADDING : RSA_PKCS1_PADDING) != 1 ||
@@ -195,11 +213,11 @@ bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const
     }
     const int result =
         EVP_PKEY_verify(ctx.get(), signature.data(), signature.size(), digest.data(), digest.size());
-    ERR_clear_error();
     return result == 1;
 }
 
 Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen) {
+    const ErrorQueueClear clearQueue;
     Bytes mask(maskLen);
     // Deprecated in OpenSSL 3 but still the plain MGF1 of RFC 8017 B.2.1.
 #pragma GCC diagnostic push
@@ -212,6 +230,7 @@ Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen) {
 }
 
 Bytes PeerDigest(const EVP_MD *md, const uint8_t *data, std::size_t size) {
+    const ErrorQueueClear clearQueue;
     Bytes digest(static_cast<std::size_t>(EVP_MD_get_size(md)));
     unsigned int len = 0;
     if (EVP_Digest(data, size, digest.data(), &len, md, nullptr) != 1) Fail("digest");
@@ -220,6 +239,7 @@ Bytes PeerDigest(const EVP_MD *md, const uint8_t *data, std::size_t size) {
 }
 
 Bytes PeerAesEcb(bool encrypt, const Bytes &key, const Bytes &input) {
+    const ErrorQueueClear clearQueue;
     const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
                                : key.size() == 24 ? EVP_aes_192_ecb()
                                                   : EVP_aes_256_ecb();

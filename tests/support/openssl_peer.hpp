@@ -41,7 +41,11 @@ struct TestKey {
 // requires, whatever reduction the key generator chose.
 TestKey GenerateTestKey(int bits, unsigned long exponent = 65537);
 
-// Keys generated once per test process and shared by its tests.
+// The key's components and its record, as GenerateTestKey gives them.
+TestKey TestKeyFromPkey(PkeyPtr pkey);
+
+// The fixed key of that many bits (fixture_keys.hpp: rsa<bits>), loaded once
+// per test process and shared by its tests.
 const TestKey &SharedKey(int bits);
 
 // Little-endian field fill, as a host writes a record: n and d into their
@@ -58,7 +62,8 @@ BnPtr CopyBn(const BIGNUM *bn);
 
 // Reference operations. padding: RSA_PKCS1_PADDING, RSA_PKCS1_OAEP_PADDING
 // (SHA-256, MGF1-SHA-256, empty label) or RSA_NO_PADDING. They throw
-// std::runtime_error when OpenSSL refuses.
+// std::runtime_error when OpenSSL refuses. Every peer function leaves
+// OpenSSL's error queue empty.
 Bytes PeerEncrypt(const TestKey &key, const Bytes &message, int padding);
 Bytes PeerDecrypt(const TestKey &key, const Bytes &ciphertext, int padding);
 // The raw private operation (RSA_NO_PADDING decryption): recovers the block
