@@ -144,6 +144,8 @@ __attribute__((target("pclmul"))) uint16_t CarrylessRun(uint16_t crc, const uint
 
 }  // namespace
 
+namespace internal {
+
 uint16_t CRC16_Sliced(uint16_t crc, const uint8_t *input, std::size_t length) noexcept {
     return Sliced(crc, input, length);
 }
@@ -169,7 +171,12 @@ uint16_t CRC16_Carryless(uint16_t crc, const uint8_t *input, std::size_t length)
     return Sliced(crc, input, length);
 }
 
+}  // namespace internal
+
 namespace {
+
+using internal::CRC16_Carryless;
+using internal::CRC16_HasCarryless;
 
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((noinline))
@@ -188,7 +195,7 @@ extern "C" int32_t CALVORN_CALL CRC16(uint16_t crcInit, const uint8_t *input, ui
                                       uint16_t *crcOut) {
     // Long inputs leave at once, so that short calls neither save registers
     // nor pass the processor check. The one store comes after the last byte.
-    if (inputLen >= kCrc16CarrylessMinLength) return LongInput(crcInit, input, inputLen, crcOut);
+    if (inputLen >= internal::kCrc16CarrylessMinLength) return LongInput(crcInit, input, inputLen, crcOut);
     *crcOut = inputLen < 4 ? ByteSteps(crcInit, input, inputLen)  // no step fits: exactly the byte loop
                            : Sliced(crcInit, input, inputLen);
     return kSuccess;

@@ -2,13 +2,14 @@
 // plain byte-at-a-time table loop for every input: slicing over the tables
 // of crc16_table.hpp, and on x86-64 processors with carry-less
 // multiplication, folding 64 bytes at a time with PCLMULQDQ. CRC16 takes
-// the second for long inputs when the processor has it.
+// the second for long inputs when the processor has it. Internal: the tests
+// reach each path through these hooks; nothing outside the library does.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace calvorn {
+namespace calvorn::internal {
 
 // The register after `length` bytes from `crc`, by table slicing.
 uint16_t CRC16_Sliced(uint16_t crc, const uint8_t *input, std::size_t length) noexcept;
@@ -23,4 +24,4 @@ uint16_t CRC16_Carryless(uint16_t crc, const uint8_t *input, std::size_t length)
 
 inline constexpr std::size_t kCrc16CarrylessMinLength = 128;
 
-}  // namespace calvorn
+}  // namespace calvorn::internal

@@ -15,6 +15,8 @@
 namespace calvorn::test {
 namespace {
 
+using namespace calvorn::internal;  // the path hooks
+
 uint16_t ByteLoop(uint16_t crc, const uint8_t *data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ data[i]) & 0xFFu]);
