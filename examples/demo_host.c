@@ -14,11 +14,17 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 #define KEY_UNITS 2 /* a 2048-bit key: 256-byte blocks */
 
 static const char message[] = "Calvorn demo: nine exports, one host";
+
+/* A wipe the compiler keeps: writes through a volatile pointer are never
+ * removed, while a memset of a buffer that is not read again may be. */
+static void wipe(void *data, size_t size) {
+    volatile unsigned char *octet = data;
+    while (size--) *octet++ = 0;
+}
 
 static int fail(const char *what) {
     fprintf(stderr, "demo: %s\n", what);
@@ -59,8 +65,9 @@ int main(int argc, char **argv) {
     uint16_t arc = 0, modbus = 0;
     int32_t len = 0, plainLen = 0;
 
-    /* The RSA paddings draw their octets from rand(): the host seeds it. */
-    srand((unsigned)time(NULL));
+    /* The RSA paddings draw their octets from rand(), which the demo leaves
+     * unseeded: the octets are not secret whatever the seed (README, "The
+     * padding octets are not secret"). */
 
     printf("Calvorn demo host\n\n");
     if (demo_make_key(&key, KEY_UNITS, dir, aesKey, sizeof aesKey) != 0) return fail("key generation failed");
@@ -83,7 +90,7 @@ int main(int argc, char **argv) {
     printf("3. %-17s CRC-16/ARC 0x%04x, CRC-16/MODBUS 0x%04x\n", "CRC16", arc, modbus);
 
     /* ECB on whole blocks: the host pads the message to 48 bytes itself. */
-    memset(blocks, 0, sizeof blocks);
+    wipe(blocks, sizeof blocks);
     memcpy(blocks, msg, (size_t)msgLen);
     if (AES_Encryption(blocks, (int32_t)sizeof blocks, sealed, aesKey, (int32_t)sizeof aesKey) != 0) {
         return fail("AES_Encryption failed");
@@ -129,8 +136,8 @@ int main(int argc, char **argv) {
     }
     printf("9. %-17s the v1.5 signature: valid; with one bit flipped: refused\n", "RSA_Verfiy");
 
-    memset(&key, 0, sizeof key);
-    memset(aesKey, 0, sizeof aesKey);
+    wipe(&key, sizeof key);
+    wipe(aesKey, sizeof aesKey);
     printf("\nAll nine exports behaved as expected.\n");
     return EXIT_SUCCESS;
 }

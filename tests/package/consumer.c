@@ -10,10 +10,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 /* The record file is the 1264 bytes of RSA_KeyRecord, fields little-endian
  * as the library reads them, so it is read straight into the structure. */
+/* A wipe the compiler keeps (a memset of a record not read again may go). */
+static void wipe(void *data, size_t size) {
+    volatile unsigned char *octet = data;
+    while (size--) *octet++ = 0;
+}
+
 static int load_record(const char *path, RSA_KeyRecord *key, int32_t *keyUnits) {
     FILE *file = fopen(path, "rb");
     size_t got, i;
@@ -42,7 +47,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "usage: consumer KEY.rec (a 1264-byte key record)\n");
         return 2;
     }
-    srand((unsigned)time(NULL)); /* the library's padding octets come from rand() */
 
     if (RSA_Encryption(key, KEY_PUBLIC, (const uint8_t *)message, messageLen, cipher, &cipherLen,
                        keyUnits, PADDING_OAEP) != 0 ||
@@ -59,6 +63,6 @@ int main(int argc, char **argv) {
     printf("RSA-%d OAEP round trip ok; SHA-256 ", 1024 * keyUnits);
     for (i = 0; i < 32; ++i) printf("%02x", digest[i]);
     printf("\n");
-    memset(&key, 0, sizeof key);
+    wipe(&key, sizeof key);
     return 0;
 }
