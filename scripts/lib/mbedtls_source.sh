@@ -3,15 +3,15 @@
 # build (the installed version) and the Mbed TLS 3 leg (Debian 13's).
 # Source it after common.sh.
 
-# mbedtls_enable_deb_src SPEC [SUITE]: makes `apt-get source SPEC` possible
-# (SPEC: mbedtls, mbedtls=VERSION or mbedtls/SUITE). Without SUITE, deb-src
+# mbedtls_enable_deb_src PACKAGE [SUITE]: makes `apt-get source PACKAGE` possible
+# (PACKAGE: mbedtls, mbedtls=VERSION or mbedtls/SUITE). Without SUITE, deb-src
 # entries mirror the configured deb entries; with one, a deb-src entry for
 # that Debian suite is added.
 mbedtls_enable_deb_src() {
-    local spec=$1 suite=${2:-} list f
-    mbedtls_source_known "$spec" && return 0
+    local package=$1 suite=${2:-} list f
+    mbedtls_source_known "$package" && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Debian source entries for $spec are missing; as root, add deb-src" >&2
+        echo "Debian source entries for $package are missing; as root, add deb-src" >&2
         echo "lines${suite:+ for $suite} and run apt-get update." >&2
         exit 1
     fi
@@ -36,30 +36,30 @@ mbedtls_enable_deb_src() {
     # A third-party repository without sources may fail the update; only
     # Debian's mbedtls source entry matters.
     DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2 || true
-    mbedtls_source_known "$spec" || {
-        echo "no source package $spec after enabling deb-src" >&2
+    mbedtls_source_known "$package" || {
+        echo "no source package $package after enabling deb-src" >&2
         exit 1
     }
 }
 
-# mbedtls_source_known SPEC: true when apt can fetch that source package.
+# mbedtls_source_known PACKAGE: true when apt can fetch that source package.
 mbedtls_source_known() {
     apt-get source --print-uris -qq "$1" 2>/dev/null | grep -q "\.dsc'"
 }
 
-# mbedtls_unpack_source DIR SPEC STAMP [SKIP-REGEX]: unpacks `apt-get source
-# SPEC` into DIR once per STAMP (a version string), configured as Debian's
+# mbedtls_unpack_source DIR PACKAGE STAMP [SKIP-REGEX]: unpacks `apt-get source
+# PACKAGE` into DIR once per STAMP (a version string), configured as Debian's
 # build does (less the options matching SKIP-REGEX), and sets $src to it.
 mbedtls_unpack_source() {
-    local dir=$1 spec=$2 stamp=$3 skip=${4:-'^$'}
+    local dir=$1 package=$2 stamp=$3 skip=${4:-'^$'}
     src=$(find "$dir" -maxdepth 1 -type d -name 'mbedtls-*' 2>/dev/null | head -n1 || true)
     if [ -n "$src" ] && [ "$(cat "$dir/.debian-version" 2>/dev/null)" = "$stamp" ]; then
         return
     fi
     rm -rf "$dir"
     mkdir -p "$dir"
-    mbedtls_enable_deb_src "$spec"
-    (cd "$dir" && apt-get source -qq "$spec" >&2)
+    mbedtls_enable_deb_src "$package"
+    (cd "$dir" && apt-get source -qq "$package" >&2)
     src=$(find "$dir" -maxdepth 1 -type d -name 'mbedtls-*' | head -n1)
     [ -n "$src" ] || { echo "no Mbed TLS source under $dir" >&2; exit 1; }
     mbedtls_debian_config "$src" "$skip"
