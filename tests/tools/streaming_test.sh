@@ -56,5 +56,12 @@ refuses "SHA-256 above 2^32 - 1" 1 "4294967296 bytes is too long; at most 429496
     calvorn digest --sha256 four-gib.bin
 refuses "signing above the SHA-1 limit" 1 "at most 2147483647 bytes" \
     calvorn rsa sign --key key.rec --hash sha1 --in two-gib.bin --out x.sig
+# Small whole inputs: a regular file is judged by its size before it is
+# read, a pipe while it is read.
+refuses "key file of 1 GiB" 1 "1073741824 bytes is too long; at most 1048576 bytes" \
+    calvorn key import --in big.bin --out big.rec
+head -c 40 /dev/urandom >long.key
+refuses "AES key of 40 bytes from a pipe" 1 "standard input: 40 bytes is too long; at most 32 bytes" \
+    sh -c 'cat long.key | "$1" aes encrypt --key-file - --in pieces.bin --out x.enc' sh "$CALVORN"
 
 finish

@@ -48,6 +48,24 @@ std::size_t InputStream::Read(std::uint8_t *data, std::size_t len) {
     return got;
 }
 
+Bytes ReadRest(InputStream &in, std::uint64_t maxBytes, const std::string &limitReason) {
+    if (in.regular() && in.size() > maxBytes) throw ToolError(TooLong(in.name(), in.size(), maxBytes, limitReason));
+    Bytes data;
+    if (in.regular()) data.reserve(static_cast<std::size_t>(in.size()));
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const std::size_t got = in.Read(chunk, sizeof chunk);
+        if (data.size() + got > maxBytes) {
+            mbedtls_platform_zeroize(chunk, sizeof chunk);
+            throw ToolError(TooLong(in.name(), data.size() + got, maxBytes, limitReason));
+        }
+        data.insert(data.end(), chunk, chunk + got);
+        if (got < sizeof chunk) break;
+    }
+    mbedtls_platform_zeroize(chunk, sizeof chunk);
+    return data;
+}
+
 WholeInput::WholeInput(const std::string &path, std::uint64_t maxBytes, const std::string &limitReason) {
     InputStream in(path);
     if (in.regular()) {
@@ -65,17 +83,7 @@ WholeInput::WholeInput(const std::string &path, std::uint64_t maxBytes, const st
         return;
     }
     // A pipe or a terminal: read into a buffer that grows as it fills.
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const std::size_t got = in.Read(chunk, sizeof chunk);
-        if (copy_.size() + got > maxBytes) {
-            mbedtls_platform_zeroize(chunk, sizeof chunk);
-            throw ToolError(TooLong(in.name(), copy_.size() + got, maxBytes, limitReason));
-        }
-        copy_.insert(copy_.end(), chunk, chunk + got);
-        if (got < sizeof chunk) break;
-    }
-    mbedtls_platform_zeroize(chunk, sizeof chunk);
+    copy_ = ReadRest(in, maxBytes, limitReason);
     data_ = copy_.data();
     size_ = copy_.size();
 }

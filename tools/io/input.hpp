@@ -29,6 +29,11 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// Reads the rest of `in` into a buffer, refusing (before reading, for a
+// regular file) more than maxBytes, saying `limitReason`. The buffer used on
+// the way is wiped.
+Bytes ReadRest(InputStream &in, std::uint64_t maxBytes, const std::string &limitReason);
+
 class WholeInput {
 public:
     // Refuses inputs above maxBytes, saying `limitReason`.
