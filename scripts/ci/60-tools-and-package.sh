@@ -48,8 +48,8 @@ case $(depends libcalvorn1) in *mbed*) failed "libcalvorn1 depends on '$(depends
 case $(depends libcalvorn-dev) in *mbed*) failed "libcalvorn-dev depends on '$(depends libcalvorn-dev)'" ;; esac
 contents=$(mktemp -d "${TMPDIR:-/tmp}/calvorn-debs.XXXXXX")
 for deb in build-pkg/*.deb; do dpkg-deb -x "$deb" "$contents"; done
-readelf -d "$contents"/usr/lib/libcalvorn.so.1.0.0 | grep NEEDED | grep -qv 'libc\.so\.6' &&
-    failed "libcalvorn.so.1 needs more than libc.so.6"
+cmake -DREADELF=readelf -DNM=nm -DLIBRARY="$contents/usr/lib/libcalvorn.so.1.0.0" -DALLOW_MBEDTLS=OFF \
+    -P tests/frame/check_needed.cmake >/dev/null || failed "the packaged libcalvorn.so.1 needs more than libc.so.6"
 grep -q '^prefix=/usr$' "$contents/usr/lib/pkgconfig/calvorn.pc" || failed "packaged calvorn.pc: $(head -3 "$contents/usr/lib/pkgconfig/calvorn.pc")"
 grep -qi '^Requires' "$contents/usr/lib/pkgconfig/calvorn.pc" && failed "packaged calvorn.pc has Requires"
 file "$contents/usr/bin/calvorn" | grep -q ', stripped' || failed "the packaged tool is not stripped"
