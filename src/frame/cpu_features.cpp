@@ -31,10 +31,22 @@ void Probe() {
     unsigned ebx7 = 0, ecx7 = 0;
     if (__get_cpuid_count(7, 0, &eax, &ebx7, &ecx7, &edx) == 0) return;
     features.shaNi = (ebx7 & bit_SHA) != 0 && ssse3 && sse41;
+    features.bmi2 = (ebx7 & bit_BMI2) != 0;
+    features.adx = (ebx7 & bit_ADX) != 0;
 
-    // YMM registers need the OS to save them: XCR0 bits 1 (SSE) and 2 (AVX).
-    const bool osYmm = (ecx1 & bit_OSXSAVE) != 0 && (ecx1 & bit_AVX) != 0 && (EnabledStateMask() & 0x6) == 0x6;
-    features.vaes256 = osYmm && features.aesni && (ebx7 & bit_AVX2) != 0 && (ecx7 & bit_VAES) != 0;
+    // Wide registers need the OS to save them: XCR0 bits 1 (SSE) and 2 (AVX)
+    // for YMM; 5, 6 and 7 (opmask, upper ZMM0-15, ZMM16-31) for AVX-512.
+    const bool osXsave = (ecx1 & bit_OSXSAVE) != 0;
+    const unsigned long long xcr0 = osXsave ? EnabledStateMask() : 0;
+    const bool osYmm = osXsave && (ecx1 & bit_AVX) != 0 && (xcr0 & 0x6) == 0x6;
+    const bool osZmm = osYmm && (xcr0 & 0xe0) == 0xe0;
+    features.avx2 = osYmm && (ebx7 & bit_AVX2) != 0;
+    features.vaes256 = features.avx2 && features.aesni && (ecx7 & bit_VAES) != 0;
+    features.vpclmul256 = features.avx2 && features.pclmul && (ecx7 & bit_VPCLMULQDQ) != 0;
+    features.avx512 = osZmm && features.avx2 && (ebx7 & bit_AVX512F) != 0 && (ebx7 & bit_AVX512BW) != 0 &&
+                      (ebx7 & bit_AVX512VL) != 0;
+    features.vpclmul512 = features.avx512 && features.vpclmul256;
+    features.ifma = features.avx512 && (ebx7 & bit_AVX512IFMA) != 0;
 }
 #else
 void Probe() {}

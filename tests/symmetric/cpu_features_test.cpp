@@ -55,7 +55,15 @@ TEST(CpuFeatures, AgreeWithProcCpuinfo) {
         {"PCLMULQDQ", f.pclmul, has("pclmulqdq")},
         {"SHA-NI", f.shaNi, has("sha_ni") && has("ssse3") && has("sse4_1")},
         // Linux lists avx only where it saves the YMM state.
+        {"AVX2", f.avx2, has("avx2") && has("avx")},
         {"VAES on 256 bits", f.vaes256, has("vaes") && has("avx2") && has("avx") && has("aes")},
+        {"VPCLMULQDQ on 256 bits", f.vpclmul256, has("vpclmulqdq") && has("avx2") && has("avx") && has("pclmulqdq")},
+        // Linux lists avx512f only where it saves the ZMM state.
+        {"AVX-512", f.avx512, has("avx512f") && has("avx512bw") && has("avx512vl") && has("avx2")},
+        {"VPCLMULQDQ on 512 bits", f.vpclmul512, f.avx512 && has("vpclmulqdq") && has("pclmulqdq")},
+        {"AVX-512 IFMA", f.ifma, f.avx512 && has("avx512ifma")},
+        {"BMI2", f.bmi2, has("bmi2")},
+        {"ADX", f.adx, has("adx")},
     };
     const bool emulated = UnderValgrind();
     for (const Row &row : rows) {
