@@ -3,7 +3,6 @@
 #include "cli/tool_error.hpp"
 
 #include <mbedtls/platform_util.h>
-#include <mbedtls/rsa_internal.h>
 
 #include <string>
 
@@ -46,8 +45,11 @@ void RecordFromRsa(mbedtls_rsa_context *rsa, KeyRecord &out) {
     CheckMbed(mbedtls_mpi_mul_mpi(h.get(), p1.get(), q1.get()), "cannot compute (p-1)(q-1)");
     CheckMbed(mbedtls_mpi_inv_mod(d.get(), e.get(), h.get()),
               "e has no inverse modulo (p-1)(q-1): not a usable RSA key");
-    CheckMbed(mbedtls_rsa_deduce_crt(p.get(), q.get(), d.get(), dP.get(), dQ.get(), qInv.get()),
-              "cannot derive the CRT values");
+    // The CRT values by RFC 8017 §3.2 from the public integer API (Mbed TLS
+    // 3.x keeps its own deduction internal).
+    CheckMbed(mbedtls_mpi_mod_mpi(dP.get(), d.get(), p1.get()), "cannot derive dP");
+    CheckMbed(mbedtls_mpi_mod_mpi(dQ.get(), d.get(), q1.get()), "cannot derive dQ");
+    CheckMbed(mbedtls_mpi_inv_mod(qInv.get(), q.get(), p.get()), "cannot derive qInv");
 
     out.keyUnits = KeyUnitsForBits(bits);
     out.modulusBits = bits;
