@@ -1,12 +1,12 @@
 #include "symmetric/symmetric_paths.hpp"
 
 #include "frame/cpu_features.hpp"
+#include "frame/processor_path.hpp"
 #include "frame/run_once.hpp"
 #include "symmetric/aes_blocks.hpp"
 #include "symmetric/aes_tables_once.hpp"
 #include "symmetric/sha_blocks.hpp"
 
-#include <cstdlib>
 #include <cstring>
 
 // The build's cap (CMake options CALVORN_AES_PATH, CALVORN_SHA_PATH).
@@ -21,18 +21,6 @@ namespace calvorn {
 namespace {
 
 bool Named(const char *cap, const char *name) { return cap != nullptr && std::strcmp(cap, name) == 0; }
-
-// The environment is read only in builds that ask for it; the shipped
-// library has no configuration.
-const char *Cap(const char *variable, const char *built) {
-#if defined(CALVORN_PATH_FROM_ENV)
-    const char *fromEnvironment = std::getenv(variable);
-    if (fromEnvironment != nullptr && fromEnvironment[0] != '\0') return fromEnvironment;
-#else
-    (void)variable;
-#endif
-    return built;
-}
 
 OnceFlag aesOnce = CALVORN_ONCE_INIT, shaOnce = CALVORN_ONCE_INIT;
 
@@ -81,7 +69,7 @@ std::atomic<int> aesChoice{-1}, shaChoice{-1};
 int AES_ChooseOnce() noexcept {
     RunOnce(aesOnce, [] {
         AES_EnsureTables();
-        const AesPath path = internal::AES_ChoosePath(Cap("CALVORN_AES_PATH", CALVORN_AES_PATH_CAP));
+        const AesPath path = internal::AES_ChoosePath(PathCap("CALVORN_AES_PATH", CALVORN_AES_PATH_CAP));
         aesChoice.store(static_cast<int>(path), std::memory_order_release);
     });
     return aesChoice.load(std::memory_order_acquire);
@@ -89,7 +77,7 @@ int AES_ChooseOnce() noexcept {
 
 int SHA_ChooseOnce() noexcept {
     RunOnce(shaOnce, [] {
-        const ShaPath path = internal::SHA_ChoosePath(Cap("CALVORN_SHA_PATH", CALVORN_SHA_PATH_CAP));
+        const ShaPath path = internal::SHA_ChoosePath(PathCap("CALVORN_SHA_PATH", CALVORN_SHA_PATH_CAP));
         shaChoice.store(static_cast<int>(path), std::memory_order_release);
     });
     return shaChoice.load(std::memory_order_acquire);
