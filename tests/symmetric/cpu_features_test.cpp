@@ -1,6 +1,8 @@
-// The processor probe against the kernel's own view (/proc/cpuinfo), and
-// how a cap chooses a path: never one the processor lacks, every one it has
-// reachable by name.
+// The processor probe against the kernel's own view (/proc/cpuinfo), or under
+// an emulator against the emulated processor's features, and how a cap
+// chooses a path: never one the processor lacks, every one it has reachable
+// by name.
+#include "cpu_feature_names.hpp"
 #include "paths.hpp"
 
 #include "frame/cpu_features.hpp"
@@ -38,10 +40,25 @@ bool UnderValgrind() {
     return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
 }
 
+// Under a user-mode emulator /proc/cpuinfo is the host's: the CI leg that
+// runs one names the emulated processor's features here instead (CpuFeatures
+// member names, comma-separated; empty for none). Read by this test only.
+const char *EmulatedFeatures() { return std::getenv("CALVORN_EXPECT_CPU_FEATURES"); }
+
+TEST(CpuFeatures, AgreeWithTheEmulatedProcessor) {
+    const char *named = EmulatedFeatures();
+    if (named == nullptr) GTEST_SKIP() << "not under an emulator";
+    std::string unknown;
+    const CpuFeatures expected = FeaturesNamed(named, unknown);
+    ASSERT_EQ(unknown, "") << "CALVORN_EXPECT_CPU_FEATURES names no CpuFeatures member";
+    EXPECT_EQ(FeatureList(ProcessorFeatures()), FeatureList(expected));
+}
+
 TEST(CpuFeatures, AgreeWithProcCpuinfo) {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the probe answers only on x86-64";
 #endif
+    if (EmulatedFeatures() != nullptr) GTEST_SKIP() << "emulated: /proc/cpuinfo is the host's";
     const std::set<std::string> flags = CpuinfoFlags();
     if (flags.empty()) GTEST_SKIP() << "no /proc/cpuinfo flags";
     const auto has = [&](const char *flag) { return flags.count(flag) != 0; };
