@@ -28,8 +28,7 @@ constexpr unsigned long long kXcr0ZmmState = (1u << 5) | (1u << 6) | (1u << 7);
 template <typename Source>
 CpuFeatures DecideCpuFeatures(const Source &source) noexcept {
     CpuFeatures f;
-    const unsigned maxLeaf = source.Cpuid(0, 0).eax;
-    if (maxLeaf < 1) return f;
+    const unsigned maxLeaf = source.Cpuid(0, 0).eax;  // at least 1 on every x86-64
     const unsigned ecx1 = source.Cpuid(1, 0).ecx;
     const auto has1 = [ecx1](unsigned bit) { return (ecx1 & bit) != 0; };
     f.aesni = has1(bit_AES);
