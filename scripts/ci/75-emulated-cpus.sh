@@ -60,6 +60,7 @@ for entry in sys.argv[2:]:
             print(f"--- {model}: {test['name']} exited {run.returncode}\n{run.stdout}")
     print(f"{model} ({features or 'none of the features'}): {passed} of {len(tests)} tests passed")
 if failed:
-    sys.exit("failed under the emulator: " + ", ".join(failed))
+    sys.exit("failed under the emulator: " + ", ".join(failed) +
+             "\n(the models' features above are QEMU 7.2's; another version may offer others)")
 PY
 echo "emulated-cpus leg: ${#models[@]} models, ${#tests[@]} tests each, $((SECONDS - start)) s"

@@ -1,5 +1,6 @@
 // What this processor and its operating system let the library run, asked
-// once per process on first use (CPUID and XGETBV), never at load time.
+// once per process on first use (CPUID and XGETBV), never at load time;
+// decided from their answers by frame/cpu_decision.hpp.
 #pragma once
 
 namespace calvorn {
