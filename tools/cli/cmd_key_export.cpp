@@ -1,7 +1,7 @@
 // calvorn key export: a record back to PEM, private or public.
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 #include "io/output.hpp"
 #include "keys/key_export.hpp"
 #include "keys/record_file.hpp"

@@ -1,7 +1,7 @@
 #include "keys/key_import.hpp"
 
-#include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/tool_error.hpp"
+#include "io/input.hpp"
 #include "io/password.hpp"
 
 #include <mbedtls/asn1.h>

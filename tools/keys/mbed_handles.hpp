@@ -8,6 +8,7 @@
 #include <mbedtls/bignum.h>
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>
+#include <mbedtls/md.h>
 #include <mbedtls/pk.h>
 #include <mbedtls/rsa.h>
 #include <mbedtls/version.h>
@@ -16,7 +17,8 @@ namespace calvorn::tool {
 
 using calvorn::MbedHandle;
 
-using Mpi = MbedHandle<mbedtls_mpi, mbedtls_mpi_init, mbedtls_mpi_free>;
+using calvorn::Mpi;
+using MdContext = MbedHandle<mbedtls_md_context_t, mbedtls_md_init, mbedtls_md_free>;
 using PkContext = MbedHandle<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free>;
 using Entropy = MbedHandle<mbedtls_entropy_context, mbedtls_entropy_init, mbedtls_entropy_free>;
 using CtrDrbg = MbedHandle<mbedtls_ctr_drbg_context, mbedtls_ctr_drbg_init, mbedtls_ctr_drbg_free>;
