@@ -78,7 +78,7 @@ check "e = 3 shown" grep -qE '^ +e +3$' <(calvorn key show --in e3.rec)
 openssl genrsa -out k4096.pem 4096 2>>"$QUIET"
 openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out ec.pem 2>>"$QUIET"
 printf 'not it\n' >wrong-pw.txt
-refuses "4096-bit key" 1 "at most 2048 bits" calvorn key import --in k4096.pem --out big.rec
+refuses "4096-bit key" 1 "k4096.pem: 4096-bit modulus: a key record holds keys of at most 2048 bits" calvorn key import --in k4096.pem --out big.rec
 refuses "EC key" 1 "not an RSA key" calvorn key import --in ec.pem --out ec.rec
 refuses "wrong password" 1 "wrong password" calvorn key import --in k2048.enc.pem --out w.rec --password-file wrong-pw.txt
 refuses "password never echoed" 1 "wrong password" calvorn key import --in k1024.enc.der --out w.rec --password-file wrong-pw.txt
@@ -134,7 +134,7 @@ check "export of a sound record" calvorn key export --in gen1024.rec --out sound
 while IFS='|' read -r bits verdict; do
     openssl genrsa -out "k$bits.pem" "$bits" 2>>"$QUIET"
     if [ "$verdict" = refused ]; then
-        refuses "$bits-bit key" 1 "keys of 1017 to 1024 bits \(keyUnits 1\) or 2041 to 2048 bits \(keyUnits 2\)" \
+        refuses "$bits-bit key" 1 "k$bits.pem: the library refuses this $bits-bit key \(it takes keys of 1017 to 1024 bits \(keyUnits 1\) or 2041 to 2048 bits \(keyUnits 2\)" \
             calvorn key import --in "k$bits.pem" --out "k$bits.rec"
         continue
     fi

@@ -102,5 +102,9 @@ aes to standard output|aes encrypt --key-file aes.key --in aes.key
 key export|key export --in key.rec --public
 TABLE
 rm -f full
+# A closed standard input is an error too, not an empty message, and no
+# file opened meanwhile takes its place.
+refuses "digest of a closed standard input" 1 "cannot read standard input: Bad file descriptor" \
+    calvorn digest --sha256 <&-
 
 finish

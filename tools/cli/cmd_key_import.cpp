@@ -3,6 +3,7 @@
 #include "cli/command.hpp"
 #include "io/tool_error.hpp"
 #include "keys/key_import.hpp"
+#include "io/input.hpp"
 #include "keys/key_report.hpp"
 #include "keys/record_file.hpp"
 
@@ -23,7 +24,8 @@ int Run(int argc, char **argv, int first) {
     KeyRecord key;
     ImportPrivateKey(in, PasswordSource{args.Get("password-file")}, key);
     if (!AskLibrary(key).accepted()) {
-        throw ToolError("the library refuses this " + std::to_string(key.modulusBits) + "-bit key (it takes "
+        throw ToolError(DisplayName(in) + ": the library refuses this " + std::to_string(key.modulusBits) +
+                        "-bit key (it takes "
                         CALVORN_KEY_SIZE_RULE "); nothing written");
     }
     WriteRecordFile(out, key, args.Has("force"));

@@ -55,12 +55,11 @@ MappedFile::MappedFile(InputStream &in) : in_(in) {
     guard.sa_flags = SA_SIGINFO;
     sigemptyset(&guard.sa_mask);
     ::sigaction(SIGBUS, &guard, &g_previous);
-    previousBus_ = g_previous;
 }
 
 MappedFile::~MappedFile() {
     if (!data_) return;
-    ::sigaction(SIGBUS, &previousBus_, nullptr);
+    ::sigaction(SIGBUS, &g_previous, nullptr);
     g_begin = g_end = nullptr;
     ::munmap(const_cast<std::uint8_t *>(data_), size_);
 }

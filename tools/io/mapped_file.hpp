@@ -32,7 +32,6 @@ private:
     InputStream &in_;
     const std::uint8_t *data_ = nullptr;
     std::size_t size_ = 0;
-    struct sigaction previousBus_ {};
 };
 
 }  // namespace calvorn::tool

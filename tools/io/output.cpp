@@ -276,7 +276,7 @@ void PrintText(const std::string &text) {
 
 void HoldStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/", O_PATH);  // takes the lowest free number: fd
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_PATH);  // takes the lowest free number: fd
     }
 }
 

@@ -91,7 +91,11 @@ void ImportPrivateKey(const std::string &path, const PasswordSource &source, Key
     }
     mbedtls_rsa_context *rsa = mbedtls_pk_rsa(*pk.get());
     CheckMbed(mbedtls_rsa_check_privkey(rsa), (DisplayName(path) + ": inconsistent RSA private key").c_str());
-    RecordFromRsa(rsa, out);
+    try {
+        RecordFromRsa(rsa, out);
+    } catch (const ToolError &error) {
+        throw ToolError(DisplayName(path) + ": " + error.what());
+    }
 }
 
 }  // namespace calvorn::tool
