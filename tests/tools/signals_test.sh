@@ -6,6 +6,7 @@
 # (ulimit -f) ends a run by SIGXFSZ the same way.
 . "$(dirname "$0")/lib.sh"
 set -m  # background runs keep SIGINT, as an interactive shell's jobs do
+ulimit -c 0  # SIGQUIT, SIGXCPU and SIGXFSZ dump core by default: no core files anywhere
 
 head -c 16 /dev/urandom >aes.key
 truncate -s 8G sparse.bin

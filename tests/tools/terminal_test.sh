@@ -3,6 +3,7 @@
 # import ends: Ctrl-C, Ctrl-\ and the other signals that end the process,
 # on a pseudo-terminal (terminal_prompt.py).
 . "$(dirname "$0")/lib.sh"
+ulimit -c 0  # SIGQUIT, SIGXCPU and SIGXFSZ dump core by default: no core files anywhere
 
 openssl genrsa -out plain.pem 1024 2>>"$QUIET"
 openssl rsa -in plain.pem -traditional -aes256 -passout pass:secret -out encrypted.pem 2>>"$QUIET"
