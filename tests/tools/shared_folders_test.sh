@@ -14,20 +14,25 @@ calvorn aes encrypt --key-file aes.key --in plain.bin --out cipher.enc
 decrypt_to() { calvorn aes decrypt --key-file aes.key --in cipher.enc --out "$1"; }
 
 # A record created by someone else while key generate runs is kept: the
-# record is put in place only if the name is still free. The record that
-# appears is made once the run holds its new file in the folder.
-calvorn key generate --bits 2048 --out race.rec 2>race.err &
-pid=$!
-for _ in $(seq 1000); do
-    ls -l "/proc/$pid/fd" 2>>"$QUIET" | grep -q -- "$WORK/" && break
-    sleep 0.005
+# record is put in place only if the name is still free (renameat2, or a
+# hard link on a file system without it: without_tmpfile.c). The record
+# that appears is made once the run holds its new file in the folder.
+for preload in "" $(without_tmpfile); do
+    rm -f race.rec
+    LD_PRELOAD=$preload "$CALVORN" key generate --bits 2048 --out race.rec 2>race.err &
+    pid=$!
+    for _ in $(seq 1000); do
+        ls -l "/proc/$pid/fd" 2>>"$QUIET" | grep -q -- "$WORK/" && break
+        sleep 0.005
+    done
+    printf 'made meanwhile' >race.rec
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 1 ] && grep -q "race.rec exists; give --force" race.err && pass ||
+        fail "record created during key generate${preload:+ (no RENAME_NOREPLACE)}: exit $status, '$(cat race.err)'"
+    [ "$(cat race.rec)" = "made meanwhile" ] && [ -z "$(find . -name '.race.rec.*')" ] && pass ||
+        fail "the record created meanwhile was replaced${preload:+ (no RENAME_NOREPLACE)}"
 done
-printf 'made meanwhile' >race.rec
-wait "$pid"
-status=$?
-[ "$status" -eq 1 ] && grep -q "race.rec exists; give --force" race.err && pass ||
-    fail "record created during key generate: exit $status, '$(cat race.err)'"
-[ "$(cat race.rec)" = "made meanwhile" ] && pass || fail "the record created meanwhile was replaced"
 
 if [ "$(id -u)" -ne 0 ] || ! setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>>"$QUIET"; then
     echo "(not root, or no setpriv: the other-user cases are skipped)"

@@ -3,7 +3,9 @@
 # temporary file (here: decrypted plaintext) and the target as it was, and
 # ends by the signal (exit status 128 + signal). Each run decrypts a large
 # sparse file and is signalled while it writes; a file size limit
-# (ulimit -f) ends a run by SIGXFSZ the same way.
+# (ulimit -f) ends a run by SIGXFSZ the same way. Both with the new file
+# nameless until it is complete (O_TMPFILE) and, on a file system without
+# it (simulated by without_tmpfile.c), with a hidden name from the start.
 . "$(dirname "$0")/lib.sh"
 set -m  # background runs keep SIGINT, as an interactive shell's jobs do
 ulimit -c 0  # SIGQUIT, SIGXCPU and SIGXFSZ dump core by default: no core files anywhere
@@ -24,23 +26,30 @@ ended_cleanly() {
 interrupt() {
     local signal=$1 written=0
     printf 'old plaintext' >plain.out
-    "$CALVORN" aes decrypt --key-file aes.key --in sparse.bin --out plain.out &  # not the function: $! must be the tool
+    LD_PRELOAD=$preload "$CALVORN" aes decrypt --key-file aes.key --in sparse.bin --out plain.out &  # not the function: $! must be the tool
     local pid=$!
     for _ in $(seq 500); do
         written=$(awk '/^wchar:/ {print $2}' "/proc/$pid/io" 2>>"$QUIET")
         [ "${written:-0}" -gt 1048576 ] && break
         sleep 0.01
     done
-    [ "${written:-0}" -gt 1048576 ] || { fail "SIG$signal: the run wrote nothing"; kill -KILL "$pid"; wait "$pid"; return; }
+    [ "${written:-0}" -gt 1048576 ] || { fail "SIG$signal$how: the run wrote nothing"; kill -KILL "$pid"; wait "$pid"; return; }
+    if [ -n "$preload" ] && [ -z "$(find . -maxdepth 1 -name '.plain.out.??????')" ]; then
+        fail "SIG$signal$how: no hidden temporary while it writes"
+    fi
     kill "-$signal" "$pid"
     wait "$pid"
-    ended_cleanly "SIG$signal" $? "$signal"
+    ended_cleanly "SIG$signal$how" $? "$signal"
 }
-for signal in INT TERM HUP PIPE QUIT USR1 USR2 ALRM XCPU XFSZ VTALRM PROF; do interrupt "$signal"; done
-
-printf 'old plaintext' >plain.out
-(ulimit -f 1024 && exec "$CALVORN" aes decrypt --key-file aes.key --in sparse.bin --out plain.out)
-ended_cleanly "ulimit -f" $? XFSZ
+named=$(without_tmpfile)
+[ -n "$named" ] || echo "(no C compiler, or a sanitizer build: the named-temporary runs are skipped)"
+for preload in "" $named; do
+    how=${preload:+, named temporary}
+    for signal in INT TERM HUP PIPE QUIT USR1 USR2 ALRM XCPU XFSZ VTALRM PROF; do interrupt "$signal"; done
+    printf 'old plaintext' >plain.out
+    (ulimit -f 1024 && LD_PRELOAD=$preload exec "$CALVORN" aes decrypt --key-file aes.key --in sparse.bin --out plain.out)
+    ended_cleanly "ulimit -f$how" $? XFSZ
+done
 
 # A reader that goes away: SIGPIPE ends the run quietly.
 calvorn aes decrypt --key-file aes.key --in sparse.bin | head -c 16 >first.bin

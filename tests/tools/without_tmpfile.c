@@ -1,0 +1,42 @@
+/* Preloaded into the tool by its tests: a file system without O_TMPFILE
+ * and without renameat2's RENAME_NOREPLACE, so that the named temporary
+ * and the hard-link commit are exercised too. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <sys/types.h>
+
+static int Open(const char *symbol, int folder, const char *path, int flags, va_list modes) {
+    int (*real)(int, const char *, int, ...) = (int (*)(int, const char *, int, ...))dlsym(RTLD_NEXT, symbol);
+    mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(modes, mode_t) : 0;
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real(folder, path, flags, mode);
+}
+
+int openat(int folder, const char *path, int flags, ...) {
+    va_list modes;
+    va_start(modes, flags);
+    int fd = Open("openat", folder, path, flags, modes);
+    va_end(modes);
+    return fd;
+}
+
+int openat64(int folder, const char *path, int flags, ...) {
+    va_list modes;
+    va_start(modes, flags);
+    int fd = Open("openat64", folder, path, flags, modes);
+    va_end(modes);
+    return fd;
+}
+
+int renameat2(int from, const char *fromPath, int to, const char *toPath, unsigned int flags) {
+    (void)from, (void)fromPath, (void)to, (void)toPath, (void)flags;
+    errno = EINVAL;
+    return -1;
+}
