@@ -151,9 +151,12 @@ void Output::CheckWritable(const std::string &base, const struct stat &entry) {
 
 void Output::CreateTemp(const std::string &base, const struct stat *existing) {
     target_ = base;
-    fd_ = ::openat(folder_->fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // A nameless file is named at the end through /proc/self/fd: without
+    // /proc it could not be, so it gets a name from the start.
+    const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    fd_ = procMounted ? ::openat(folder_->fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
     nameless_ = fd_ >= 0;
-    if (!nameless_ && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    if (!nameless_ && (!procMounted || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No O_TMPFILE here: a hidden name from the start.
         CleanupSignalsBlocked blocked;
         for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
