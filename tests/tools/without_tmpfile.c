@@ -6,12 +6,18 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
-#include <stdio.h>
+
 #include <sys/types.h>
 
-static int Open(const char *symbol, int folder, const char *path, int flags, va_list modes) {
-    int (*real)(int, const char *, int, ...) = (int (*)(int, const char *, int, ...))dlsym(RTLD_NEXT, symbol);
-    mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(modes, mode_t) : 0;
+int openat(int folder, const char *path, int flags, ...) {
+    int (*real)(int, const char *, int, ...) = (int (*)(int, const char *, int, ...))dlsym(RTLD_NEXT, "openat");
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list modes;
+        va_start(modes, flags);
+        mode = va_arg(modes, mode_t);
+        va_end(modes);
+    }
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -19,21 +25,8 @@ static int Open(const char *symbol, int folder, const char *path, int flags, va_
     return real(folder, path, flags, mode);
 }
 
-int openat(int folder, const char *path, int flags, ...) {
-    va_list modes;
-    va_start(modes, flags);
-    int fd = Open("openat", folder, path, flags, modes);
-    va_end(modes);
-    return fd;
-}
-
-int openat64(int folder, const char *path, int flags, ...) {
-    va_list modes;
-    va_start(modes, flags);
-    int fd = Open("openat64", folder, path, flags, modes);
-    va_end(modes);
-    return fd;
-}
+/* The same function under its large-file name. */
+int openat64(int folder, const char *path, int flags, ...) __attribute__((alias("openat")));
 
 int renameat2(int from, const char *fromPath, int to, const char *toPath, unsigned int flags) {
     (void)from, (void)fromPath, (void)to, (void)toPath, (void)flags;
