@@ -13,18 +13,6 @@
 namespace calvorn::bench {
 namespace {
 
-class Mpi {
-public:
-    Mpi() { mbedtls_mpi_init(&value_); }
-    ~Mpi() { mbedtls_mpi_free(&value_); }
-    Mpi(const Mpi &) = delete;
-    Mpi &operator=(const Mpi &) = delete;
-    mbedtls_mpi *get() { return &value_; }
-
-private:
-    mbedtls_mpi value_;
-};
-
 void Check(int status, const char *what) {
     if (status != 0) throw std::runtime_error(std::string("Mbed TLS: ") + what + " failed");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calvorn.h"
+#include "frame/mbed_handle.hpp"
 
 #include <mbedtls/rsa.h>
 #include <openssl/evp.h>
@@ -16,18 +17,6 @@ namespace calvorn::bench {
 
 struct PkeyFree {
     void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-};
-
-class RsaContext {
-public:
-    RsaContext() { mbedtls_rsa_init(&ctx_, MBEDTLS_RSA_PKCS_V15, 0); }
-    ~RsaContext() { mbedtls_rsa_free(&ctx_); }
-    RsaContext(const RsaContext &) = delete;
-    RsaContext &operator=(const RsaContext &) = delete;
-    mbedtls_rsa_context *get() { return &ctx_; }
-
-private:
-    mbedtls_rsa_context ctx_;
 };
 
 struct BenchKey {

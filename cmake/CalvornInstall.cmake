@@ -64,6 +64,9 @@ if(TARGET calvorn-cli)
   set_target_properties(calvorn-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${_calvorn_bin_to_lib}")
   install(TARGETS calvorn-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT tools)
   calvorn_manual_page(calvorn.1 1 tools)
+  # Where bash-completion looks for a command's completion, by its name.
+  install(FILES "${PROJECT_SOURCE_DIR}/tools/completion/calvorn.bash"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME calvorn COMPONENT tools)
 endif()
 
 if(NOT UNIX OR APPLE)

@@ -27,6 +27,7 @@ for layout in lib lib/x86_64-linux-gnu; do
     for page in man1/calvorn.1.gz man3/calvorn.3.gz; do
         [ -f "build-pkg/stage/share/man/$page" ] || failed "cmake --install left out $page"
     done
+    [ -f build-pkg/stage/share/bash-completion/completions/calvorn ] || failed "cmake --install left out the bash completion"
 done
 build_tree build-pkg -DCMAKE_INSTALL_LIBDIR=lib >/dev/null
 
@@ -53,6 +54,7 @@ cmake -DREADELF=readelf -DNM=nm -DLIBRARY="$contents/usr/lib/libcalvorn.so.1.0.0
 grep -q '^prefix=/usr$' "$contents/usr/lib/pkgconfig/calvorn.pc" || failed "packaged calvorn.pc: $(head -3 "$contents/usr/lib/pkgconfig/calvorn.pc")"
 grep -qi '^Requires' "$contents/usr/lib/pkgconfig/calvorn.pc" && failed "packaged calvorn.pc has Requires"
 file "$contents/usr/bin/calvorn" | grep -q ', stripped' || failed "the packaged tool is not stripped"
+[ -f "$contents/usr/share/bash-completion/completions/calvorn" ] || failed "no bash completion in the packages"
 for page in man1/calvorn.1.gz man3/calvorn.3.gz; do
     [ -f "$contents/usr/share/man/$page" ] || failed "no $page in the packages"
 done

@@ -38,7 +38,7 @@ build_tree() {
 
 # What the command-line tool's tests, the demo's OpenSSL checks and the
 # Debian packaging need besides the base packages.
-CALVORN_TOOLS_PACKAGES=(openssl python3 xxd file dpkg-dev pkg-config)
+CALVORN_TOOLS_PACKAGES=(openssl python3 xxd file dpkg-dev pkg-config man-db)
 
 # What cross-building the Windows DLLs needs: the toolchain, and Debian's
 # Mbed TLS, whose source package is cross-built at the same version.

@@ -17,16 +17,16 @@ namespace {
 
 // Indexed by hashId - 1.
 const DigestInfoForm kForms[] = {
-    {kMdFamilyDigestInfo, sizeof kMdFamilyDigestInfo, 16, 0x02},  // SIG_HASH_MD2
-    {kMdFamilyDigestInfo, sizeof kMdFamilyDigestInfo, 16, 0x04},  // SIG_HASH_MD4
-    {kMdFamilyDigestInfo, sizeof kMdFamilyDigestInfo, 16, 0x05},  // SIG_HASH_MD5
-    {kSha1DigestInfo, sizeof kSha1DigestInfo, 20, 0},             // SIG_HASH_SHA1
-    {kSha256DigestInfo, sizeof kSha256DigestInfo, 32, 0},         // SIG_HASH_SHA256
+    {kMdFamilyDigestInfo, sizeof kMdFamilyDigestInfo, kMdLen, 0x02},  // SIG_HASH_MD2
+    {kMdFamilyDigestInfo, sizeof kMdFamilyDigestInfo, kMdLen, 0x04},  // SIG_HASH_MD4
+    {kMdFamilyDigestInfo, sizeof kMdFamilyDigestInfo, kMdLen, 0x05},  // SIG_HASH_MD5
+    {kSha1DigestInfo, sizeof kSha1DigestInfo, kSha1Len, 0},           // SIG_HASH_SHA1
+    {kSha256DigestInfo, sizeof kSha256DigestInfo, kSha256Len, 0},     // SIG_HASH_SHA256
 };
 
-static_assert(sizeof kMdFamilyDigestInfo + 16 == kMdDigestInfoLen &&
-                  sizeof kSha1DigestInfo + 20 == kSha1DigestInfoLen &&
-                  sizeof kSha256DigestInfo + 32 == kSha256DigestInfoLen,
+static_assert(sizeof kMdFamilyDigestInfo + kMdLen == kMdDigestInfoLen &&
+                  sizeof kSha1DigestInfo + kSha1Len == kSha1DigestInfoLen &&
+                  sizeof kSha256DigestInfo + kSha256Len == kSha256DigestInfoLen,
               "block_limits.hpp gives the lengths of these forms");
 
 }  // namespace

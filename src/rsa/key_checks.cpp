@@ -46,8 +46,8 @@ bool RSA_CheckPublicKey(const RSA_WorkingKey &key) noexcept {
     const std::size_t exponentBits = mbedtls_mpi_bitlen(key.e.get());
     return mbedtls_mpi_get_bit(key.n.get(), 0) == 1 &&
            mbedtls_mpi_get_bit(key.e.get(), 0) == 1 &&
-           modulusBits >= 128 && modulusBits <= 4096 &&
-           exponentBits >= 2 && exponentBits <= 64;
+           modulusBits >= kMinModulusBits && modulusBits <= kMaxModulusBits &&
+           exponentBits >= kMinExponentBits && exponentBits <= kMaxExponentBits;
 }
 
 bool RSA_CheckPrivateKey(const RSA_WorkingKey &key) noexcept {

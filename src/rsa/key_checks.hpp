@@ -1,11 +1,12 @@
 // The consistency checks every RSA call runs on its working key.
 #pragma once
 
+#include "rsa/key_criteria.hpp"
 #include "rsa/working_key.hpp"
 
 namespace calvorn {
 
-// n odd, e odd, 128 <= bits(n) <= 4096, 2 <= bits(e) <= 64.
+// n odd, e odd, bits(n) and bits(e) within rsa/key_criteria.hpp's bounds.
 bool RSA_CheckPublicKey(const RSA_WorkingKey &key) noexcept;
 
 // The public criteria, then p*q = n, d*e mod (p-1)(q-1) = 1 and

@@ -24,9 +24,9 @@ int ReadLittleEndian(Mpi &target, const uint8_t *field, std::size_t length) noex
 }  // namespace
 
 int RSA_BuildWorkingKey(RSA_WorkingKey &key, const RSA_KeyRecord &record, int32_t keyUnits) noexcept {
-    const auto bigField = static_cast<std::size_t>(128 * keyUnits);
-    const auto halfField = static_cast<std::size_t>(64 * keyUnits);
-    key.modulusLen = 128 * keyUnits;
+    const std::size_t bigField = FullFieldLen(keyUnits);
+    const std::size_t halfField = HalfFieldLen(keyUnits);
+    key.modulusLen = CALVORN_MODULUS_LEN(keyUnits);
     CALVORN_CHECK(ReadLittleEndian(key.n, record.n, bigField));
     // e is stored as a little-endian word like every other field.
     CALVORN_CHECK(ReadLittleEndian(key.e, reinterpret_cast<const uint8_t *>(&record.e), sizeof record.e));

@@ -5,6 +5,7 @@
 
 #include "calvorn.h"
 #include "frame/mbed_handle.hpp"
+#include "rsa/block_limits.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +19,6 @@ struct RSA_WorkingKey {
     // of a modulus and reuses; they belong to this key and die with it.
     Mpi rrN, rrP, rrQ;
 };
-
-constexpr int32_t kMinKeyUnits = 1;
-constexpr int32_t kMaxKeyUnits = 2;  // the record has room for 2048-bit keys only
 
 // Reads the record's fields as selected by keyUnits (1 or 2) into key: n and
 // d from their low 128*k bytes, p, q, dP, dQ, qInv from their low 64*k

@@ -134,7 +134,8 @@ for command in encrypt decrypt sign verify; do
     calvorn rsa "$command" --help >help.txt
     grep -q "public key alone cannot be used" help.txt && grep -q "openssl " help.txt && pass ||
         fail "rsa $command --help: no word on public keys and OpenSSL"
-    grep -q "up to 2048 bits" help.txt && pass || fail "rsa $command --help: no key size limit"
+    grep -q "keys of 1017 to 1024 bits (keyUnits 1) or 2041 to 2048 bits (keyUnits 2)" help.txt && pass ||
+        fail "rsa $command --help: no key size rule"
 done
 
 finish

@@ -78,7 +78,7 @@ check "e = 3 shown" grep -qE '^ +e +3$' <(calvorn key show --in e3.rec)
 openssl genrsa -out k4096.pem 4096 2>>"$QUIET"
 openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out ec.pem 2>>"$QUIET"
 printf 'not it\n' >wrong-pw.txt
-refuses "4096-bit key" 1 "at most 2048 bits" calvorn key import --in k4096.pem --out big.rec
+refuses "4096-bit key" 1 "k4096.pem: 4096-bit modulus: a key record holds keys of at most 2048 bits" calvorn key import --in k4096.pem --out big.rec
 refuses "EC key" 1 "not an RSA key" calvorn key import --in ec.pem --out ec.rec
 refuses "wrong password" 1 "wrong password" calvorn key import --in k2048.enc.pem --out w.rec --password-file wrong-pw.txt
 refuses "password never echoed" 1 "wrong password" calvorn key import --in k1024.enc.der --out w.rec --password-file wrong-pw.txt
@@ -120,5 +120,44 @@ broken-d.rec|d*e = 1 mod (p-1)(q-1)
 broken-dq.rec|dP, dQ, qInv agree with d, p, q
 TABLE
 refuses "export refuses a broken record" 1 "consistent" calvorn key export --in broken-d.rec --out broken.pem
+# A record whose CRT values are wrong exports with CRT values computed from
+# p, q and d, and says so; a sound record exports without a note.
+check "export of wrong CRT values" calvorn key export --in broken-dq.rec --out recomputed.pem
+grep -q "dP, dQ or qInv disagree with its p, q and d" last.err && pass || fail "export of wrong CRT values: no note"
+check "the recomputed PEM is a sound key" openssl rsa -check -noout -in recomputed.pem
+check "export of a sound record" calvorn key export --in gen1024.rec --out sound.pem
+[ -s last.err ] && fail "export of a sound record: '$(cat last.err)'" || pass
+
+# The key size rule: a modulus as many bytes long as the blocks. Keys of
+# other sizes are refused with the rule named; keys at the rule's edges
+# serve OAEP and PSS, checked by OpenSSL.
+while IFS='|' read -r bits verdict; do
+    openssl genrsa -out "k$bits.pem" "$bits" 2>>"$QUIET"
+    if [ "$verdict" = refused ]; then
+        refuses "$bits-bit key" 1 "k$bits.pem: the library refuses this $bits-bit key \(it takes keys of 1017 to 1024 bits \(keyUnits 1\) or 2041 to 2048 bits \(keyUnits 2\)" \
+            calvorn key import --in "k$bits.pem" --out "k$bits.rec"
+        continue
+    fi
+    check "$bits-bit key imported" calvorn key import --in "k$bits.pem" --out "k$bits.rec"
+    openssl rsa -in "k$bits.pem" -pubout -out "k$bits.pub" 2>>"$QUIET"
+    check "$bits-bit key: PSS" calvorn rsa sign --key "k$bits.rec" --padding pss --in msg.txt --out "k$bits.pss"
+    check "$bits-bit key: OpenSSL verifies the PSS signature" openssl dgst -sha256 -verify "k$bits.pub" \
+        -signature "k$bits.pss" -sigopt rsa_padding_mode:pss -sigopt rsa_pss_saltlen:32 msg.txt
+    for _ in 1 2 3 4; do  # OAEP blocks are random: a few of them
+        openssl pkeyutl -encrypt -pubin -inkey "k$bits.pub" -in msg.txt -out "k$bits.oaep" \
+            -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha256 -pkeyopt rsa_mgf1_md:sha256
+        check "$bits-bit key: OAEP encryption" calvorn rsa encrypt --key "k$bits.rec" --padding oaep --in msg.txt --out "k$bits.enc"
+        check "$bits-bit key: OAEP from OpenSSL" calvorn rsa decrypt --key "k$bits.rec" --padding oaep --in "k$bits.oaep" --out "k$bits.dec"
+        same "$bits-bit key: OAEP message" msg.txt "k$bits.dec"
+    done
+done <<'TABLE'
+1000|refused
+1016|refused
+1017|accepted
+1025|refused
+1536|refused
+2040|refused
+2041|accepted
+TABLE
 
 finish

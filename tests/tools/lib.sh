@@ -70,6 +70,16 @@ same() {
 
 calvorn() { "$CALVORN" "$@"; }
 
+# without_tmpfile: prints a library to preload into the tool that makes the
+# file system lack O_TMPFILE and RENAME_NOREPLACE (without_tmpfile.c), so
+# that the fallbacks run too; prints nothing without a C compiler or when
+# the tool carries a sanitizer runtime that must come first.
+without_tmpfile() {
+    ldd "$CALVORN" 2>>"$QUIET" | grep -q 'lib[at]san' && return
+    cc -shared -fPIC -o "$WORK/without_tmpfile.so" "$TEST_DIR/without_tmpfile.c" -ldl 2>>"$QUIET" &&
+        echo "$WORK/without_tmpfile.so"
+}
+
 # The closing line ctest shows; the exit status tells ctest the verdict.
 finish() {
     echo "$PASSED passed, $FAILED failed"

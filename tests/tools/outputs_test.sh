@@ -28,15 +28,16 @@ printf 'old' >existing.dec && chmod 644 existing.dec
 check "existing file, secret output" calvorn aes decrypt --key-file aes.key --in want.enc --out existing.dec
 [ "$(stat -c %a existing.dec)" = 600 ] && pass || fail "plaintext over a 0644 file: mode $(stat -c %a existing.dec)"
 
-# Links are followed: the link stays, its target (even a missing one) is written.
+# Links are followed, relative to the link's folder: the link stays, its
+# target is written. A link to nothing is refused, as cp refuses it.
 printf 'old' >target.enc
-ln -s target.enc link.enc
-mkdir sub && ln -s ../dangling.enc sub/dangling-link
-check "through a link" encrypt_to link.enc
-[ -L link.enc ] && pass || fail "the link was replaced"
-same "the link's target written" want.enc target.enc
-check "through a dangling link" encrypt_to sub/dangling-link
-[ -L sub/dangling-link ] && same "dangling link: target created" want.enc dangling.enc || fail "dangling link replaced"
+mkdir sub && ln -s ../target.enc sub/link.enc && ln -s sub/link.enc link.enc
+ln -s ../dangling.enc sub/dangling-link
+check "through two links" encrypt_to link.enc
+[ -L link.enc ] && [ -L sub/link.enc ] && pass || fail "a link was replaced"
+same "the links' target written" want.enc target.enc
+refuses "through a dangling link" 1 "not writing through the dangling link sub/dangling-link" encrypt_to sub/dangling-link
+[ -L sub/dangling-link ] && [ ! -e dangling.enc ] && pass || fail "dangling link: something was created"
 
 # Devices and FIFOs are written, never replaced.
 if mknod null-device c 1 3 2>>"$QUIET" && : >null-device 2>>"$QUIET"; then

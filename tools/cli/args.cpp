@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
 
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 
 namespace calvorn::tool {
 

@@ -5,8 +5,7 @@
 #include "calvorn.h"
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/tool_error.hpp"
 #include "io/input.hpp"
 #include "io/output.hpp"
 
@@ -67,7 +66,7 @@ int RunAes(const Command &command, bool encrypt, int argc, char **argv, int firs
                         " bytes is not an AES key (16, 24 or 32 raw bytes)");
     }
     InputStream input(in);
-    if (input.regular() && input.size() % kAesBlock != 0) throw ToolError(NotWholeBlocks(input.name(), input.size()));
+    if (input.sized() && input.size() % kAesBlock != 0) throw ToolError(NotWholeBlocks(input.name(), input.size()));
 
     Output output(args.Get("out"), encrypt ? kPublicBinary : kSecretData);
     Bytes piece(kPiece);

@@ -2,15 +2,13 @@
 #include "calvorn.h"
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "cli/tool_error.hpp"
+#include "cli/sum_line.hpp"
+#include "io/input.hpp"
+#include "io/output.hpp"
+#include "io/tool_error.hpp"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace calvorn::tool {
 namespace {
@@ -25,32 +23,23 @@ std::uint16_t ParseInit(const std::string &text) {
     } catch (const std::exception &) {
         used = 0;
     }
-    if (used != text.size() || value > 0xFFFF) {
+    if (text.empty() || used != text.size() || value > 0xFFFF) {
         throw UsageError("--init must be arc, modbus or a 16-bit hex value such as 0xFFFF");
     }
     return static_cast<std::uint16_t>(value);
 }
 
-// Closes a stream on every path (standard input excepted).
-struct FileCloser {
-    void operator()(std::FILE *file) const {
-        if (file && file != stdin) std::fclose(file);
-    }
-};
-
 // The CRC has no final step, so a file goes through in pieces, each call
 // continuing from the last result.
 std::uint16_t CrcOfFile(const std::string &path, std::uint16_t init) {
-    std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "rb"));
-    if (!file) throw ToolError("cannot open " + path + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> chunk(1 << 20);
+    InputStream in(path);
+    Bytes chunk(std::size_t{1} << 20);
     std::uint16_t crc = init;
     for (;;) {
-        std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        const std::size_t got = in.Read(chunk.data(), chunk.size());
         if (got > 0) CRC16(crc, chunk.data(), static_cast<std::uint32_t>(got), &crc);
         if (got < chunk.size()) break;
     }
-    if (std::ferror(file.get())) throw ToolError("cannot read " + path);
     return crc;
 }
 
@@ -58,8 +47,11 @@ int Run(int argc, char **argv, int first) {
     Args args(argc, argv, first, {{"init", true}});
     if (PrintedHelp(kCrc16, args)) return 0;
     const std::uint16_t init = ParseInit(args.Get("init", "0x0000"));
-    return ForEachFile(kCrc16, args,
-                       [&](const std::string &file) { std::printf("%04x  %s\n", CrcOfFile(file, init), file.c_str()); });
+    return ForEachFile(kCrc16, args, [&](const std::string &file) {
+        const std::uint16_t crc = CrcOfFile(file, init);
+        const std::uint8_t bigEndian[2] = {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)};
+        PrintText(SumLine(Hex(bigEndian, sizeof bigEndian), file));
+    });
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "cli/command.hpp"
 #include "cli/message_digest.hpp"
 #include "cli/sum_line.hpp"
-#include "cli/tool_error.hpp"
-#include "io/input.hpp"
+#include "io/tool_error.hpp"
+#include "io/output.hpp"
 
 #include <cstdint>
 #include <string>
@@ -22,9 +22,8 @@ int Run(int argc, char **argv, int first) {
 
     const std::int32_t hashId = sha1 ? SIG_HASH_SHA1 : SIG_HASH_SHA256;
     return ForEachFile(kDigest, args, [&](const std::string &file) {
-        const WholeInput message(file, DigestInputLimit(hashId), DigestLimitReason(hashId));
-        const Bytes digest = MessageDigest(hashId, message.data(), message.size());
-        PrintSumLine(Hex(digest.data(), digest.size()), file);
+        const Bytes digest = DigestOfFile(hashId, file);
+        PrintText(SumLine(Hex(digest.data(), digest.size()), file));
     });
 }
 
@@ -35,9 +34,12 @@ const Command kDigest = {
     "Usage: calvorn digest --sha1|--sha256 [FILE...]\n"
     "\n"
     "Prints '<hex digest>  <file>' per file ('-' or no file: standard input), which\n"
-    "sha1sum -c and sha256sum -c read. Each file is hashed in one call of the library,\n"
-    "so SHA-1 takes files up to 2^31 - 1 bytes and SHA-256 up to 2^32 - 1 bytes; a\n"
-    "regular file is mapped, not copied, and standard input is read into memory.\n",
+    "sha1sum -c and sha256sum -c read. The library hashes in one call, so SHA-1 takes\n"
+    "up to 2^31 - 1 bytes and SHA-256 up to 2^32 - 1 bytes, from files and pipes alike.\n"
+    "A file of known size is mapped, not copied. Standard input and files that do not\n"
+    "report their size (under /proc) are read to their end: up to 8 MiB through the\n"
+    "library, a longer stream through Mbed TLS's incremental digest of the same\n"
+    "algorithm, in bounded memory.\n",
     Run};
 
 }  // namespace calvorn::tool

@@ -1,7 +1,7 @@
 // calvorn key generate: a fresh RSA key straight into a record.
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 #include "keys/key_generate.hpp"
 #include "io/output.hpp"
 

@@ -1,8 +1,9 @@
 // calvorn key import: a PEM or DER private key from another tool into a record.
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 #include "keys/key_import.hpp"
+#include "io/input.hpp"
 #include "keys/key_report.hpp"
 #include "keys/record_file.hpp"
 
@@ -23,11 +24,9 @@ int Run(int argc, char **argv, int first) {
     KeyRecord key;
     ImportPrivateKey(in, PasswordSource{args.Get("password-file")}, key);
     if (!AskLibrary(key).accepted()) {
-        // Every RSA block is 128*keyUnits bytes: a modulus much shorter than
-        // that leaves the padded blocks above n.
-        throw ToolError("the library refuses this " + std::to_string(key.modulusBits) +
-                        "-bit key (its blocks are " + std::to_string(key.ModulusLen() * 8) +
-                        " bits; use a 1024- or 2048-bit key); nothing written");
+        throw ToolError(DisplayName(in) + ": the library refuses this " + std::to_string(key.modulusBits) +
+                        "-bit key (it takes "
+                        CALVORN_KEY_SIZE_RULE "); nothing written");
     }
     WriteRecordFile(out, key, args.Has("force"));
     std::fprintf(stderr, "wrote a %zu-bit key record (keyUnits %d, e = %u) to %s\n", key.modulusBits,
@@ -43,10 +42,10 @@ const Command kKeyImport = {
     "                          [--password-file FILE]\n"
     "\n"
     "Reads an RSA private key in PKCS#1 or PKCS#8 form, PEM or DER, and writes it as a\n"
-    "1264-byte key record, mode 0600. keyUnits follows from the modulus: 1 up to 1024\n"
-    "bits, 2 up to 2048; larger keys do not fit a record (its n field holds 256\n"
-    "bytes). d is recomputed as e^-1 mod (p-1)(q-1), so keys whose d was reduced\n"
-    "modulo lcm(p-1, q-1) work too. An existing KEY.rec is kept unless --force is\n"
+    "1264-byte key record, mode 0600. The library takes\n"
+    "  " CALVORN_KEY_SIZE_RULE ",\n"
+    "and keyUnits follows from the modulus; other sizes are refused. d is recomputed\n"
+    "as e^-1 mod (p-1)(q-1), so keys whose d was reduced modulo lcm(p-1, q-1) work too. An existing KEY.rec is kept unless --force is\n"
     "given; without --out (or with '--out -') the record goes to standard output,\n"
     "never to a terminal.\n"
     "\n"

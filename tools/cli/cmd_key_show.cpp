@@ -1,10 +1,12 @@
 // calvorn key show: what a record holds and whether the library accepts it.
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "io/files.hpp"
+#include "io/input.hpp"
+#include "io/output.hpp"
 #include "keys/key_report.hpp"
 #include "keys/record_file.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,17 +24,23 @@ int Run(int argc, char **argv, int first) {
     ReadRecordFile(in, key);
     const LibraryVerdict verdict = AskLibrary(key);
     const std::vector<KeyFinding> findings = ExamineKey(key);
-    std::printf("%s: RSA key record\n", DisplayName(in).c_str());
-    std::printf("  modulus bits    %zu\n", key.modulusBits);
-    std::printf("  keyUnits        %d (%d-byte blocks)\n", static_cast<int>(key.keyUnits),
-                static_cast<int>(key.ModulusLen()));
-    std::printf("  e               %u\n", static_cast<unsigned>(key.record.e));
-    std::printf("  key checks      %s\n", verdict.accepted()      ? "pass (the library accepts this record)"
-                                        : verdict.publicCalls ? "FAIL (private-key calls refuse this record)"
-                                                              : "FAIL (every RSA call refuses this record)");
+    std::string report = DisplayName(in) + ": RSA key record\n" +
+                         "  modulus bits    " + std::to_string(key.modulusBits) + "\n" +
+                         "  keyUnits        " + std::to_string(key.keyUnits) + " (" +
+                         std::to_string(key.ModulusLen()) + "-byte blocks)\n" +
+                         "  e               " + std::to_string(key.record.e) + "\n" +
+                         "  key checks      " +
+                         (verdict.accepted()       ? "pass (the library accepts this record)"
+                          : !verdict.publicCalls   ? "FAIL (every RSA call refuses this record)"
+                          : !verdict.privateCalls  ? "FAIL (private-key calls refuse this record)"
+                                                   : "FAIL (OAEP and PSS calls refuse this key size)") +
+                         "\n";
     for (const KeyFinding &finding : findings) {
-        std::printf("    %-34s %s\n", finding.property.c_str(), finding.holds ? "yes" : "NO");
+        std::string property = finding.property;
+        property.resize(std::max<std::size_t>(property.size(), 36), ' ');
+        report += "    " + property + " " + (finding.holds ? "yes" : "NO") + "\n";
     }
+    PrintText(report);
     if (!verdict.accepted()) {
         std::string failing;
         for (const KeyFinding &finding : findings) {

@@ -4,9 +4,9 @@
 #include "cli/args.hpp"
 #include "cli/command.hpp"
 #include "cli/rsa_options.hpp"
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 #include "cli/rsa_help.hpp"
-#include "io/files.hpp"
+#include "io/input.hpp"
 #include "io/output.hpp"
 #include "rsa/block_limits.hpp"
 

@@ -3,7 +3,7 @@
 #include "cli/args.hpp"
 #include "cli/command.hpp"
 #include "cli/rsa_options.hpp"
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 #include "cli/rsa_help.hpp"
 #include "io/output.hpp"
 #include "rsa/block_limits.hpp"

@@ -3,9 +3,10 @@
 #include "cli/args.hpp"
 #include "cli/command.hpp"
 #include "cli/rsa_options.hpp"
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 #include "cli/rsa_help.hpp"
-#include "io/files.hpp"
+#include "io/input.hpp"
+#include "io/output.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,7 @@ int Run(int argc, char **argv, int first) {
     Bytes input = SignatureInput(args, args.Require("in"), hashId, key);
     const bool valid = RSA_Verfiy(key.record, selector, input.data(), static_cast<std::int32_t>(input.size()),
                                   signature.data(), key.keyUnits, padding, hashId) == 0;
-    std::puts(valid ? "Verified OK" : "Verification failure");
+    PrintText(valid ? "Verified OK\n" : "Verification failure\n");
     return valid ? 0 : 1;
 }
 

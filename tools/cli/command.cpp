@@ -1,7 +1,9 @@
 #include "cli/command.hpp"
 
 #include "cli/args.hpp"
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
+
+#include "io/output.hpp"
 
 #include <cstdio>
 #include <vector>
@@ -10,7 +12,7 @@ namespace calvorn::tool {
 
 bool PrintedHelp(const Command &command, const Args &args) {
     if (!args.help()) return false;
-    std::fputs(command.usage, stdout);
+    PrintText(command.usage);
     return true;
 }
 
@@ -21,8 +23,9 @@ int ForEachFile(const Command &command, const Args &args, const std::function<vo
     for (const std::string &file : files) {
         try {
             each(file);
+        } catch (const OutputError &) {
+            throw;
         } catch (const ToolError &error) {
-            std::fflush(stdout);
             std::fprintf(stderr, "calvorn %s: %s\n", command.name, error.what());
             status = 1;
         }

@@ -3,9 +3,11 @@
 // status (1: failure, 2: usage error).
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "cli/tool_error.hpp"
-#include "io/temp_cleanup.hpp"
+#include "io/tool_error.hpp"
+#include "io/exit_cleanup.hpp"
+#include "io/output.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -27,18 +29,29 @@ std::string FullName(const Command &command) {
     return command.group ? std::string(command.group) + " " + command.name : std::string(command.name);
 }
 
-void PrintOverview(std::FILE *out, const char *group) {
-    std::fprintf(out,
-                 "Usage: calvorn COMMAND [OPTIONS]\n"
-                 "Cryptographic services of the calvorn library from the command line.\n\n"
-                 "Commands:\n");
+std::string Overview(const char *group) {
+    std::string text = "Usage: calvorn COMMAND [OPTIONS]\n"
+                       "Cryptographic services of the calvorn library from the command line.\n\n"
+                       "Commands:\n";
     for (const Command *command : kCommands) {
         if (group && (!command->group || std::strcmp(group, command->group) != 0)) continue;
-        std::fprintf(out, "  %-16s %s\n", FullName(*command).c_str(), command->summary);
+        std::string name = FullName(*command);
+        name.resize(std::max<std::size_t>(name.size(), 16), ' ');
+        text += "  " + name + " " + command->summary + "\n";
     }
-    std::fprintf(out, "\n'calvorn help COMMAND' or 'calvorn COMMAND --help' describes a command;\n"
-                      "'calvorn --version' prints the version. Exit status: 0 success, "
-                      "1 failure, 2 usage error.\n");
+    return text + "\n'calvorn help COMMAND' or 'calvorn COMMAND --help' describes a command;\n"
+                  "'calvorn --version' prints the version. Exit status: 0 success, "
+                  "1 failure, 2 usage error.\n";
+}
+
+// The overview on standard output when asked for, on standard error after a usage error.
+int PrintOverview(const char *group, bool asked) {
+    if (asked) {
+        PrintText(Overview(group));
+        return 0;
+    }
+    std::fputs(Overview(group).c_str(), stderr);
+    return 2;
 }
 
 bool IsGroup(const char *word) {
@@ -69,36 +82,24 @@ int UnknownCommand(const char *first, const char *second) {
 
 // calvorn help [COMMAND [SUBCOMMAND]]
 int Help(int argc, char **argv) {
-    if (argc < 3) {
-        PrintOverview(stdout, nullptr);
-        return 0;
-    }
+    if (argc < 3) return PrintOverview(nullptr, true);
     const char *second = argc > 3 ? argv[3] : nullptr;
     if (const Command *command = Find(argv[2], second)) {
         if (argc > (command->group ? 4 : 3)) return UnknownCommand(argv[2], second);
-        std::fputs(command->usage, stdout);
+        PrintText(command->usage);
         return 0;
     }
-    if (IsGroup(argv[2]) && !second) {
-        PrintOverview(stdout, argv[2]);
-        return 0;
-    }
+    if (IsGroup(argv[2]) && !second) return PrintOverview(argv[2], true);
     return UnknownCommand(argv[2], IsGroup(argv[2]) ? second : nullptr);
 }
 
 int Main(int argc, char **argv) {
-    if (argc < 2) {
-        PrintOverview(stderr, nullptr);
-        return 2;
-    }
+    if (argc < 2) return PrintOverview(nullptr, false);
     const char *first = argv[1];
-    if (IsHelpWord(first)) {
-        PrintOverview(stdout, nullptr);
-        return 0;
-    }
+    if (IsHelpWord(first)) return PrintOverview(nullptr, true);
     if (std::strcmp(first, "help") == 0) return Help(argc, argv);
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("calvorn %s\n", CALVORN_TOOL_VERSION);
+        PrintText("calvorn " CALVORN_TOOL_VERSION "\n");
         return 0;
     }
 
@@ -116,10 +117,7 @@ int Main(int argc, char **argv) {
             return 1;
         }
     }
-    if (grouped && (!second || IsHelpWord(second))) {
-        PrintOverview(second ? stdout : stderr, first);
-        return second ? 0 : 2;
-    }
+    if (grouped && (!second || IsHelpWord(second))) return PrintOverview(first, second != nullptr);
     return UnknownCommand(first, second);
 }
 
@@ -128,6 +126,13 @@ int Main(int argc, char **argv) {
 }  // namespace calvorn::tool
 
 int main(int argc, char **argv) {
-    calvorn::tool::InstallTempCleanup();
-    return calvorn::tool::Main(argc, argv);
+    calvorn::tool::HoldStandardDescriptors();
+    calvorn::tool::InstallExitCleanup();
+    int status = 1;
+    try {
+        status = calvorn::tool::Main(argc, argv);
+    } catch (const std::exception &error) {  // a failed write of help or usage text
+        std::fprintf(stderr, "calvorn: %s\n", error.what());
+    }
+    return calvorn::tool::FinishStandardOutput() ? status : 1;
 }

@@ -1,6 +1,8 @@
 // Help text shared by the four rsa commands.
 #pragma once
 
+#include "keys/key_report.hpp"
+
 // Every RSA export checks the whole private key on each call, so a public
 // key alone cannot drive the tool: users need to be told where to go.
 #define CALVORN_RSA_KEY_NOTE                                                              \
@@ -8,6 +10,6 @@
     "checks the whole private key on every call, also for public-key work, so a peer's\n"  \
     "public key alone cannot be used. With a peer's public key PEM, use OpenSSL:\n"
 
-#define CALVORN_RSA_LIMITS                                                                 \
-    "Keys of up to 2048 bits (a record's n field holds 256 bytes); one block is 128\n"     \
-    "bytes (keyUnits 1, keys up to 1024 bits) or 256 bytes (keyUnits 2).\n"
+#define CALVORN_RSA_LIMITS                                                              \
+    "The library takes " CALVORN_KEY_SIZE_RULE ":\n"                                     \
+    "a modulus as many bytes long as its blocks, 128 or 256 bytes.\n"

@@ -3,8 +3,7 @@
 #include "calvorn.h"
 #include "cli/message_digest.hpp"
 #include "rsa/block_limits.hpp"
-#include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/tool_error.hpp"
 #include "io/input.hpp"
 #include "keys/record_file.hpp"
 
@@ -69,7 +68,7 @@ Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashI
                              "a raw PKCS#1 v1.5 block under a " + std::to_string(key.modulusBits) +
                                  "-bit key has room for that many");
     }
-    const std::size_t want = DigestLength(hashId);
+    const std::size_t want = calvorn::DigestLength(hashId);
     if (args.Has("digest")) {
         Bytes digest = ReadWholeFile(in, want, std::string("a ") + HashName(hashId) + " digest is that long");
         if (digest.size() != want) {
@@ -78,8 +77,7 @@ Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashI
         }
         return digest;
     }
-    const WholeInput message(in, DigestInputLimit(hashId), DigestLimitReason(hashId));
-    return MessageDigest(hashId, message.data(), message.size());
+    return DigestOfFile(hashId, in);
 }
 
 Bytes ReadBlockFile(const std::string &file, const KeyRecord &key, const char *what) {

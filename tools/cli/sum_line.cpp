@@ -1,7 +1,5 @@
 #include "cli/sum_line.hpp"
 
-#include <cstdio>
-
 namespace calvorn::tool {
 
 std::string Hex(const std::uint8_t *data, std::size_t len) {
@@ -15,7 +13,7 @@ std::string Hex(const std::uint8_t *data, std::size_t len) {
     return text;
 }
 
-void PrintSumLine(const std::string &hex, const std::string &name) {
+std::string SumLine(const std::string &hex, const std::string &name) {
     std::string escaped;
     bool needsEscape = false;
     for (char c : name) {
@@ -29,7 +27,7 @@ void PrintSumLine(const std::string &hex, const std::string &name) {
             escaped.push_back(c);
         }
     }
-    std::printf("%s%s  %s\n", needsEscape ? "\\" : "", hex.c_str(), escaped.c_str());
+    return (needsEscape ? "\\" : "") + hex + "  " + escaped + "\n";
 }
 
 }  // namespace calvorn::tool

@@ -10,6 +10,6 @@
 namespace calvorn::tool {
 
 std::string Hex(const std::uint8_t *data, std::size_t len);
-void PrintSumLine(const std::string &hex, const std::string &name);
+std::string SumLine(const std::string &hex, const std::string &name);
 
 }  // namespace calvorn::tool

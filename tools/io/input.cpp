@@ -1,12 +1,10 @@
 #include "io/input.hpp"
 
-#include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/tool_error.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace calvorn::tool {
@@ -14,24 +12,26 @@ namespace {
 
 int OpenInput(const std::string &path) {
     if (path == "-") return STDIN_FILENO;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw ToolError("cannot open " + path + ": " + std::strerror(errno));
     return fd;
 }
+
+}  // namespace
+
+std::string DisplayName(const std::string &path) { return path == "-" ? std::string("standard input") : path; }
 
 std::string TooLong(const std::string &name, std::uint64_t size, std::uint64_t maxBytes, const std::string &reason) {
     return name + ": " + std::to_string(size) + " bytes is too long; at most " + std::to_string(maxBytes) +
            " bytes: " + reason;
 }
 
-}  // namespace
-
 InputStream::InputStream(const std::string &path) : fd_(OpenInput(path)), name_(DisplayName(path)) {
     struct stat info {};
     if (::fstat(fd_.get(), &info) != 0) throw ToolError("cannot read " + name_ + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw ToolError(name_ + ": is a directory");
-    regular_ = S_ISREG(info.st_mode);
-    size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (S_ISDIR(info.st_mode)) throw ToolError("cannot read " + name_ + ": " + std::strerror(EISDIR));
+    sized_ = S_ISREG(info.st_mode) && info.st_size > 0;
+    size_ = sized_ ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 std::size_t InputStream::Read(std::uint8_t *data, std::size_t len) {
@@ -49,9 +49,9 @@ std::size_t InputStream::Read(std::uint8_t *data, std::size_t len) {
 }
 
 Bytes ReadRest(InputStream &in, std::uint64_t maxBytes, const std::string &limitReason) {
-    if (in.regular() && in.size() > maxBytes) throw ToolError(TooLong(in.name(), in.size(), maxBytes, limitReason));
+    if (in.sized() && in.size() > maxBytes) throw ToolError(TooLong(in.name(), in.size(), maxBytes, limitReason));
     Bytes data;
-    if (in.regular()) data.reserve(static_cast<std::size_t>(in.size()));
+    if (in.sized()) data.reserve(static_cast<std::size_t>(in.size()));
     std::uint8_t chunk[65536];
     for (;;) {
         const std::size_t got = in.Read(chunk, sizeof chunk);
@@ -66,30 +66,9 @@ Bytes ReadRest(InputStream &in, std::uint64_t maxBytes, const std::string &limit
     return data;
 }
 
-WholeInput::WholeInput(const std::string &path, std::uint64_t maxBytes, const std::string &limitReason) {
+Bytes ReadWholeFile(const std::string &path, std::uint64_t maxBytes, const std::string &limitReason) {
     InputStream in(path);
-    if (in.regular()) {
-        if (in.size() > maxBytes) throw ToolError(TooLong(in.name(), in.size(), maxBytes, limitReason));
-        size_ = static_cast<std::size_t>(in.size());
-        if (size_ == 0) return;
-        // Private and read-only: the file is never changed. A file truncated
-        // by another process meanwhile ends the tool with SIGBUS, as any
-        // mapped input would.
-        void *mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, in.fd(), 0);
-        if (mapping == MAP_FAILED) throw ToolError("cannot map " + in.name() + ": " + std::strerror(errno));
-        ::madvise(mapping, size_, MADV_SEQUENTIAL);
-        mapping_ = mapping;
-        data_ = static_cast<const std::uint8_t *>(mapping);
-        return;
-    }
-    // A pipe or a terminal: read into a buffer that grows as it fills.
-    copy_ = ReadRest(in, maxBytes, limitReason);
-    data_ = copy_.data();
-    size_ = copy_.size();
-}
-
-WholeInput::~WholeInput() {
-    if (mapping_) ::munmap(mapping_, size_);
+    return ReadRest(in, maxBytes, limitReason);
 }
 
 }  // namespace calvorn::tool

@@ -1,7 +1,8 @@
 #include "io/password.hpp"
 
-#include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/exit_cleanup.hpp"
+#include "io/input.hpp"
+#include "io/tool_error.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,7 +16,8 @@ void StripLineEnd(Bytes &line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
 }
 
-// Turns echo off for its lifetime and restores the terminal on every path.
+// Turns echo off for its lifetime and restores the terminal on every path,
+// a signal's included (io/exit_cleanup.hpp).
 class EchoOff {
 public:
     explicit EchoOff(int fd) : fd_(fd) {
@@ -23,9 +25,18 @@ public:
         termios quiet = saved_;
         quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
         quiet.c_lflag |= ICANON;
-        if (::tcsetattr(fd_, TCSAFLUSH, &quiet) != 0) throw ToolError("cannot turn terminal echo off");
+        CleanupSignalsBlocked blocked;
+        RememberTerminal(fd_, saved_);
+        if (::tcsetattr(fd_, TCSAFLUSH, &quiet) != 0) {
+            ForgetTerminal();
+            throw ToolError("cannot turn terminal echo off");
+        }
     }
-    ~EchoOff() { ::tcsetattr(fd_, TCSAFLUSH, &saved_); }
+    ~EchoOff() {
+        CleanupSignalsBlocked blocked;
+        ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+        ForgetTerminal();
+    }
     EchoOff(const EchoOff &) = delete;
     EchoOff &operator=(const EchoOff &) = delete;
 

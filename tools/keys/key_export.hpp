@@ -11,6 +11,12 @@ enum class ExportKind {
     kPublic,   // SubjectPublicKeyInfo "PUBLIC KEY"
 };
 
-Bytes ExportPem(const KeyRecord &key, ExportKind kind);
+struct ExportedPem {
+    Bytes pem;
+    // The private PEM's dP, dQ and qInv are computed from p, q and d; true
+    // when the record's own values differ from those.
+    bool crtRecomputed;
+};
+ExportedPem ExportPem(const KeyRecord &key, ExportKind kind);
 
 }  // namespace calvorn::tool

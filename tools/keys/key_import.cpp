@@ -1,7 +1,7 @@
 #include "keys/key_import.hpp"
 
-#include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/tool_error.hpp"
+#include "io/input.hpp"
 #include "io/password.hpp"
 
 #include <mbedtls/asn1.h>
@@ -91,7 +91,11 @@ void ImportPrivateKey(const std::string &path, const PasswordSource &source, Key
     }
     mbedtls_rsa_context *rsa = mbedtls_pk_rsa(*pk.get());
     CheckMbed(mbedtls_rsa_check_privkey(rsa), (DisplayName(path) + ": inconsistent RSA private key").c_str());
-    RecordFromRsa(rsa, out);
+    try {
+        RecordFromRsa(rsa, out);
+    } catch (const ToolError &error) {
+        throw ToolError(DisplayName(path) + ": " + error.what());
+    }
 }
 
 }  // namespace calvorn::tool

@@ -1,6 +1,6 @@
 #include "keys/key_record.hpp"
 
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 
 #include <mbedtls/platform_util.h>
 
@@ -22,7 +22,11 @@ void GetField(Mpi &value, const std::uint8_t *field, std::size_t len) {
 
 KeyRecord::~KeyRecord() { mbedtls_platform_zeroize(&record, sizeof record); }
 
-std::int32_t KeyUnitsForBits(std::size_t bits) { return bits <= 1024 ? 1 : 2; }
+std::int32_t KeyUnitsHolding(std::size_t bits) {
+    std::int32_t k = calvorn::kMinKeyUnits;
+    while (k < calvorn::kMaxKeyUnits && 8 * calvorn::FullFieldLen(k) < bits) ++k;
+    return k;
+}
 
 void RecordFromRsa(mbedtls_rsa_context *rsa, KeyRecord &out) {
     Mpi n, p, q, e, d, p1, q1, h, dP, dQ, qInv;
@@ -30,9 +34,9 @@ void RecordFromRsa(mbedtls_rsa_context *rsa, KeyRecord &out) {
               "the key is not a complete RSA private key");
 
     const std::size_t bits = mbedtls_mpi_bitlen(n.get());
-    if (bits > kMaxModulusBits) {
+    if (bits > kRecordModulusBits) {
         throw ToolError(std::to_string(bits) + "-bit modulus: a key record holds keys of at most " +
-                        std::to_string(kMaxModulusBits) + " bits");
+                        std::to_string(kRecordModulusBits) + " bits");
     }
     if (mbedtls_mpi_bitlen(e.get()) > 32) {
         throw ToolError("public exponent does not fit the record's 32-bit word");
@@ -51,12 +55,12 @@ void RecordFromRsa(mbedtls_rsa_context *rsa, KeyRecord &out) {
     CheckMbed(mbedtls_mpi_mod_mpi(dQ.get(), d.get(), q1.get()), "cannot derive dQ");
     CheckMbed(mbedtls_mpi_inv_mod(qInv.get(), q.get(), p.get()), "cannot derive qInv");
 
-    out.keyUnits = KeyUnitsForBits(bits);
+    out.keyUnits = KeyUnitsHolding(bits);
     out.modulusBits = bits;
     RSA_KeyRecord &r = out.record;
     mbedtls_platform_zeroize(&r, sizeof r);
-    const std::size_t wide = 128 * static_cast<std::size_t>(out.keyUnits);
-    const std::size_t half = wide / 2;
+    const std::size_t wide = calvorn::FullFieldLen(out.keyUnits);
+    const std::size_t half = calvorn::HalfFieldLen(out.keyUnits);
     PutField(r.n, wide, n);
     PutField(r.d, wide, d);
     PutField(r.p, half, p);
@@ -74,13 +78,13 @@ void DescribeRecord(KeyRecord &key) {
     Mpi n;
     GetField(n, key.record.n, sizeof key.record.n);
     key.modulusBits = mbedtls_mpi_bitlen(n.get());
-    key.keyUnits = KeyUnitsForBits(key.modulusBits);
+    key.keyUnits = KeyUnitsHolding(key.modulusBits);
 }
 
 void PartsFromRecord(const KeyRecord &key, KeyParts &parts) {
     const RSA_KeyRecord &r = key.record;
-    const std::size_t wide = 128 * static_cast<std::size_t>(key.keyUnits);
-    const std::size_t half = wide / 2;
+    const std::size_t wide = calvorn::FullFieldLen(key.keyUnits);
+    const std::size_t half = calvorn::HalfFieldLen(key.keyUnits);
     GetField(parts.n, r.n, wide);
     GetField(parts.d, r.d, wide);
     GetField(parts.p, r.p, half);

@@ -1,10 +1,10 @@
 // Conversion between an Mbed TLS RSA key and the library's 1264-byte
-// RSA_KeyRecord: little-endian fields, n and d in the low 128*k bytes, the
-// other five in the low 64*k bytes, k = keyUnits.
+// RSA_KeyRecord, whose field lengths rsa/block_limits.hpp gives.
 #pragma once
 
 #include "calvorn.h"
 #include "keys/mbed_handles.hpp"
+#include "rsa/block_limits.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 namespace calvorn::tool {
 
 constexpr std::size_t kRecordSize = sizeof(RSA_KeyRecord);
-constexpr std::size_t kMaxModulusBits = 2048;  // what the record's fields hold
+constexpr std::size_t kRecordModulusBits = 8 * calvorn::FullFieldLen(calvorn::kMaxKeyUnits);  // what n's field holds
 
 // A record with the key size that goes with it; wiped when released.
 struct KeyRecord {
@@ -28,13 +28,14 @@ struct KeyRecord {
     std::int32_t ModulusLen() const { return CALVORN_MODULUS_LEN(keyUnits); }
 };
 
-// keyUnits for a modulus of `bits` bits: 1 up to 1024, 2 up to 2048.
-std::int32_t KeyUnitsForBits(std::size_t bits);
+// The smallest keyUnits whose fields hold a modulus of `bits` bits (the
+// size rule, calvorn::KeyUnitsForModulusBits, may still refuse it).
+std::int32_t KeyUnitsHolding(std::size_t bits);
 
 // Fills `out` from a complete private key. d is recomputed as
 // e^-1 mod (p-1)(q-1), the only form the library accepts, and dP, dQ, qInv
-// are derived from it. Refuses keys above 2048 bits and exponents that do
-// not fit the record's 32-bit word.
+// are derived from it. Refuses keys that the record cannot hold and
+// exponents that do not fit its 32-bit word.
 void RecordFromRsa(mbedtls_rsa_context *rsa, KeyRecord &out);
 
 // Reads keyUnits and the modulus size back from a record's n field.

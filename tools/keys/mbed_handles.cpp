@@ -1,6 +1,6 @@
 #include "keys/mbed_handles.hpp"
 
-#include "cli/tool_error.hpp"
+#include "io/tool_error.hpp"
 
 #include <mbedtls/error.h>
 

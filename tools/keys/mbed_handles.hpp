@@ -1,6 +1,6 @@
-// Owning handles for the Mbed TLS contexts the tool uses (the library's
-// MbedHandle): each is initialised on construction and freed on destruction,
-// on every path.
+// Owning handles for the Mbed TLS contexts the tool uses: the library's
+// own (frame/mbed_handle.hpp) and more of the same MbedHandle. Each is
+// initialised on construction and freed on destruction, on every path.
 #pragma once
 
 #include "frame/mbed_handle.hpp"
@@ -8,36 +8,20 @@
 #include <mbedtls/bignum.h>
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>
+#include <mbedtls/md.h>
 #include <mbedtls/pk.h>
-#include <mbedtls/rsa.h>
-#include <mbedtls/version.h>
 
 namespace calvorn::tool {
 
 using calvorn::MbedHandle;
 
-using Mpi = MbedHandle<mbedtls_mpi, mbedtls_mpi_init, mbedtls_mpi_free>;
+using calvorn::Mpi;
+using MdContext = MbedHandle<mbedtls_md_context_t, mbedtls_md_init, mbedtls_md_free>;
 using PkContext = MbedHandle<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free>;
 using Entropy = MbedHandle<mbedtls_entropy_context, mbedtls_entropy_init, mbedtls_entropy_free>;
 using CtrDrbg = MbedHandle<mbedtls_ctr_drbg_context, mbedtls_ctr_drbg_init, mbedtls_ctr_drbg_free>;
 
-// mbedtls_rsa_init takes extra arguments in 2.28, so it gets its own class.
-class RsaContext {
-public:
-#if MBEDTLS_VERSION_MAJOR >= 3
-    RsaContext() noexcept { mbedtls_rsa_init(&context_); }
-#else
-    RsaContext() noexcept { mbedtls_rsa_init(&context_, MBEDTLS_RSA_PKCS_V15, 0); }
-#endif
-    ~RsaContext() { mbedtls_rsa_free(&context_); }
-    RsaContext(const RsaContext &) = delete;
-    RsaContext &operator=(const RsaContext &) = delete;
-
-    mbedtls_rsa_context *get() noexcept { return &context_; }
-
-private:
-    mbedtls_rsa_context context_;
-};
+using calvorn::RsaContext;
 
 // A deterministic random bit generator seeded from the operating system's
 // entropy sources.

@@ -1,7 +1,7 @@
 #include "keys/record_file.hpp"
 
-#include "cli/tool_error.hpp"
-#include "io/files.hpp"
+#include "io/tool_error.hpp"
+#include "io/input.hpp"
 #include "io/output.hpp"
 
 #include <cstring>

@@ -12,6 +12,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A write that failed: fatal to the whole run, not just to one file.
+class OutputError : public ToolError {
+public:
+    using ToolError::ToolError;
+};
+
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
