@@ -14,8 +14,8 @@ installs_packages=
 [ "$(id -u)" -eq 0 ] && [ -n "${CI:-}" ] && installs_packages=1
 cleanup() {
     if [ -n "$installs_packages" ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq libcalvorn1 libcalvorn-dev calvorn-tools \
-            >>"$scratch/purge.log" 2>&1 || true
+        (cd "$source_tree" && . scripts/lib/common.sh &&
+            apt_get purge -y -qq libcalvorn1 libcalvorn-dev calvorn-tools) >>"$scratch/purge.log" 2>&1 || true
     fi
     rm -rf "$scratch"
 }
