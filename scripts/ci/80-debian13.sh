@@ -17,7 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "the Debian 13 leg needs root (debootstrap, chroot, mount); skipped" >&2
     exit 0
 fi
-need_packages "${CALVORN_BASE_PACKAGES[@]}" debootstrap debian-archive-keyring
+need_packages "${CALVORN_BASE_PACKAGES[@]}" debootstrap debian-archive-keyring git
 start=$SECONDS
 suite=trixie
 work=$PWD/build-debian13

@@ -47,6 +47,14 @@ cp "$scratch/blocks/host.c" "$tree/host.c"
 } >"$scratch/driver.sh"
 (cd "$tree" && HOME=$scratch/home bash "$scratch/driver.sh")
 
+# Every build option in the tree has its row in the README's table.
+options=$(cd "$source_tree" && git grep -hoE 'option\((CALVORN_[A-Z_]+)|set\((CALVORN_[A-Z_]+) [^)]*CACHE STRING' -- '*CMakeLists.txt' '*.cmake' |
+    grep -oE 'CALVORN_[A-Z_]+' | sort -u)
+[ -n "$options" ] || { echo "FAIL: no build option found in the tree" >&2; exit 1; }
+for option in $options; do
+    grep -q "^| \`$option\` |" "$source_tree/README.md" || { echo "FAIL: $option has no row in the README's build options" >&2; exit 1; }
+done
+
 # The README's second line: the test script refuses what it does not know.
 if bash "$tree/scripts/test.sh" --al >"$scratch/refused.log" 2>&1; then
     echo "FAIL: scripts/test.sh --al was accepted" >&2
