@@ -6,9 +6,24 @@
 CALVORN_ARCHIVE_KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
 # debian_archive_entries: one line "URI SUITE COMPONENT..." per suite of every
-# enabled binary (deb) entry the machine has, deb822 files and one-line lists
-# alike. Source (deb-src) entries are not read.
+# enabled binary (deb) entry of Debian's own archive the machine has, deb822
+# files and one-line lists alike: suites of this release (bookworm,
+# bookworm-updates, bookworm-security, ...) whose entry names no keyring or
+# Debian's. Source (deb-src) entries and other repositories are not read.
 debian_archive_entries() {
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    configured_binary_entries | awk -v codename="$codename" '
+        $2 ~ "^" codename "(-[a-z]+)?$" && ($3 == "-" || $3 ~ /\/debian-archive-[a-z-]*keyring\.gpg$/) {
+            line = $1 " " $2
+            for (i = 4; i <= NF; i++) line = line " " $i
+            print line
+        }'
+}
+
+# configured_binary_entries: "URI SUITE KEYRING COMPONENT..." (KEYRING "-"
+# where the entry names none) for every enabled deb entry in /etc/apt.
+configured_binary_entries() {
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -f "$f" ] || continue
@@ -25,14 +40,28 @@ debian_archive_entries() {
                 }
                 if (tolower(field["enabled"]) ~ /no/) next
                 if (" " field["types"] " " !~ /[ \t]deb[ \t]/) next
+                keyring = field["signed-by"]; gsub(/^[ \t]+|[ \t]+$/, "", keyring)
+                if (keyring == "" || keyring ~ /[ \t]/) keyring = (keyring == "" ? "-" : "inline")
                 nu = split(field["uris"], uris, " "); ns = split(field["suites"], suites, " ")
                 gsub(/^[ \t]+|[ \t]+$/, "", field["components"])
-                for (u = 1; u <= nu; u++) for (s = 1; s <= ns; s++) print uris[u], suites[s], field["components"]
+                for (u = 1; u <= nu; u++) for (s = 1; s <= ns; s++)
+                    print uris[u], suites[s], keyring, field["components"]
             }' "$f"
     done
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$f" ] || continue
-        sed -n 's/^[ \t]*deb[ \t]\+\(\[[^]]*\][ \t]\+\)\?\([^ \t]\+[ \t].*\)$/\2/p' "$f"
+        awk '$1 == "deb" {
+                keyring = "-"; i = 2
+                if ($2 ~ /^\[/) {
+                    for (; i <= NF; i++) {
+                        if ($i ~ /^\[?signed-by=/) { keyring = $i; sub(/^\[?signed-by=/, "", keyring); sub(/\]$/, "", keyring) }
+                        if ($i ~ /\]$/) { i++; break }
+                    }
+                }
+                line = $i " " $(i + 1) " " keyring
+                for (j = i + 2; j <= NF; j++) line = line " " $j
+                print line
+            }' "$f"
     done
 }
 
