@@ -39,6 +39,8 @@ remove_root() {
 trap remove_root EXIT
 remove_root
 
+# A month-old system is made again, with the point release's packages.
+if [ -n "$(find "$cache" -mtime +30 2>/dev/null)" ]; then rm -f "$cache"; fi
 if [ ! -f "$cache" ]; then
     echo "-- debootstrap $suite from $mirror (once; cached as ${cache#"$PWD"/})"
     rm -f "$work"/$suite-*.tar
@@ -86,17 +88,17 @@ unshare --mount --propagation private bash -c '
 
 echo "-- Mbed TLS headers and library of two versions are refused"
 # Trixie's Mbed TLS as another installation under a prefix of its own.
-trixie=$work/mbedtls3
-rm -rf "$trixie"
-mkdir -p "$trixie/include" "$trixie/lib"
-cp -r "$root/usr/include/mbedtls" "$root/usr/include/psa" "$trixie/include/"
-cp "$root"/usr/lib/*/libmbedcrypto.a "$trixie/lib/"
+other=$work/mbedtls3
+rm -rf "$other"
+mkdir -p "$other/include" "$other/lib"
+cp -r "$root/usr/include/mbedtls" "$root/usr/include/psa" "$other/include/"
+cp "$root"/usr/lib/*/libmbedcrypto.a "$other/lib/"
 configure_with() {
     rm -rf "$work/configure"
     cmake -S . -B "$work/configure" -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_TOOLS=OFF "$@" >"$work/configure.log" 2>&1
 }
-for pair in "-DMbedTLS_INCLUDE_DIR=/usr/include -DMbedTLS_CRYPTO_LIBRARY=$trixie/lib/libmbedcrypto.a" \
-    "-DMbedTLS_INCLUDE_DIR=$trixie/include"; do
+for pair in "-DMbedTLS_INCLUDE_DIR=/usr/include -DMbedTLS_CRYPTO_LIBRARY=$other/lib/libmbedcrypto.a" \
+    "-DMbedTLS_INCLUDE_DIR=$other/include"; do
     # shellcheck disable=SC2086 # two arguments at most, no spaces in them
     if configure_with $pair; then
         echo "FAIL: accepted $pair" >&2
@@ -105,7 +107,15 @@ for pair in "-DMbedTLS_INCLUDE_DIR=/usr/include -DMbedTLS_CRYPTO_LIBRARY=$trixie
     grep -q 'headers and library do not match' "$work/configure.log" || { cat "$work/configure.log" >&2; exit 1; }
     sed -n '/do not match/,/library /p' "$work/configure.log" | grep .
 done
-configure_with -DMbedTLS_ROOT="$trixie" || { cat "$work/configure.log" >&2; exit 1; }
-grep 'Found MbedTLS' "$work/configure.log"
-rm -rf "$work/configure" "$trixie"
+# Named by prefix or by files, the pair is accepted, and the library links
+# that installation's own archive.
+for pair in "-DMbedTLS_ROOT=$other" \
+    "-DMbedTLS_INCLUDE_DIR=$other/include -DMbedTLS_CRYPTO_LIBRARY=$other/lib/libmbedcrypto.a"; do
+    # shellcheck disable=SC2086
+    configure_with $pair || { cat "$work/configure.log" >&2; exit 1; }
+    grep -qx "MbedTLS_CRYPTO_STATIC_LIBRARY:FILEPATH=$other/lib/libmbedcrypto.a" "$work/configure/CMakeCache.txt" ||
+        { echo "FAIL: with $pair the archive is $(grep '^MbedTLS_CRYPTO_STATIC_LIBRARY' "$work/configure/CMakeCache.txt")" >&2; exit 1; }
+    grep 'Found MbedTLS' "$work/configure.log"
+done
+rm -rf "$work/configure" "$other"
 echo "debian13 leg: $((SECONDS - start)) s"
