@@ -31,12 +31,14 @@ if [ -n "$all" ]; then
     trap 'status=$?; [ "$status" -eq 0 ] || etc_apt_unchanged || true; exit "$status"' EXIT
 fi
 
+suite_start=$SECONDS
 # The tool's tests need the openssl, python3 and xxd programs and GNU time;
 # without them CMake leaves those tests out.
 need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_TOOLS_PACKAGES[@]}" time
 # Explicitly on: scripts/demo.sh shares build/ and configures it without tests.
 build_tree build -DCALVORN_BUILD_TESTS=ON
 (cd build && ctest --output-on-failure --no-tests=error --parallel "$(calvorn_jobs)" --label-exclude slow)
+echo "-- default suite: passed in $((SECONDS - suite_start)) s"
 
 if [ -n "$all" ]; then
     legs=1  # the suite above; a failing leg stops the run
