@@ -82,6 +82,7 @@ endif()
 if(TARGET MbedTLS::mbedcrypto AND MbedTLS_CONFIG)
   # Mbed TLS's own package: take its libraries and headers as they are.
   get_target_property(MbedTLS_INCLUDE_DIR MbedTLS::mbedcrypto INTERFACE_INCLUDE_DIRECTORIES)
+  list(GET MbedTLS_INCLUDE_DIR 0 MbedTLS_INCLUDE_DIR)
   get_target_property(MbedTLS_CRYPTO_LIBRARY MbedTLS::mbedcrypto LOCATION)
   if(TARGET MbedTLS::mbedcrypto_static)
     get_target_property(MbedTLS_CRYPTO_STATIC_LIBRARY MbedTLS::mbedcrypto_static LOCATION)
