@@ -58,6 +58,16 @@ function(calvorn_manual_page page section component)
 endfunction()
 calvorn_manual_page(calvorn.3 3 development)
 
+# The licence and Mbed TLS's notice go wherever the library goes: beside the
+# DLL in the build tree (what a Windows host ships), share/doc/calvorn in an
+# installed tree. The Debian packages carry both in their copyright file
+# instead, so this component is not packaged.
+set(CALVORN_NOTICES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/packaging/THIRD-PARTY-NOTICES")
+if(WIN32)
+  file(COPY ${CALVORN_NOTICES} DESTINATION "${PROJECT_BINARY_DIR}/src")
+endif()
+install(FILES ${CALVORN_NOTICES} DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/calvorn" COMPONENT notices)
+
 if(TARGET calvorn-cli)
   # Finds the library beside it wherever the tree is installed.
   file(RELATIVE_PATH _calvorn_bin_to_lib "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")

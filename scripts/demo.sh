@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds the library, the demo host and the calvorn tool, runs the demo host
-# (a fresh key, each of the nine exports once) and has OpenSSL check the
-# OAEP ciphertext and the PSS signature it made.
+# The README's first command; --help says what it does.
 set -euo pipefail
+usage="usage: scripts/demo.sh
+Builds the library, the demo host and the calvorn tool in build/ (installing
+the Debian packages they need when run as root), runs the demo host in a
+scratch folder: a fresh RSA key, each of the nine exports once; then OpenSSL
+decrypts the OAEP ciphertext and verifies the PSS signature it made."
+case "$*" in
+    "") ;;
+    -h | --help) echo "$usage"; exit 0 ;;
+    *) echo "scripts/demo.sh: unknown argument '$*'" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 . scripts/lib/common.sh
 

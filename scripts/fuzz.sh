@@ -11,7 +11,10 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 shift || true
-need_packages "${CALVORN_BASE_PACKAGES[@]}" clang libclang-rt-14-dev
+need_packages "${CALVORN_BASE_PACKAGES[@]}" clang
+# The sanitizer and libFuzzer runtime of the release's own clang (14 on
+# Debian 12, 19 on Debian 13).
+need_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCALVORN_FUZZ=ON -DCALVORN_SANITIZE=address \
     -DCALVORN_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build build-fuzz --parallel "$(calvorn_jobs)" --target fuzz

@@ -24,8 +24,8 @@ for layout in lib lib/x86_64-linux-gnu; do
     rm -rf build-pkg/stage
     cmake --install build-pkg --prefix build-pkg/stage >/dev/null
     bash tests/package/run.sh build-pkg/stage || status=1
-    for page in man1/calvorn.1.gz man3/calvorn.3.gz; do
-        [ -f "build-pkg/stage/share/man/$page" ] || failed "cmake --install left out $page"
+    for page in man/man1/calvorn.1.gz man/man3/calvorn.3.gz doc/calvorn/LICENSE doc/calvorn/THIRD-PARTY-NOTICES; do
+        [ -f "build-pkg/stage/share/$page" ] || failed "cmake --install left out $page"
     done
     [ -f build-pkg/stage/share/bash-completion/completions/calvorn ] || failed "cmake --install left out the bash completion"
 done
@@ -38,6 +38,8 @@ packages=(libcalvorn1 libcalvorn-dev calvorn-tools)
 for package in "${packages[@]}"; do
     deb=$(ls build-pkg/"${package}"_*.deb 2>>build-pkg/ls.log) || { failed "no $package package"; continue; }
     dpkg-deb -c "$deb" | grep -q "usr/share/doc/$package/copyright$" || failed "$package has no copyright file"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$package/copyright" |
+        grep -q "^License: Apache-2.0$" || failed "$package's copyright names no Apache-2.0 licence"
 done
 depends() { dpkg-deb -f build-pkg/"$1"_*.deb Depends; }
 case $(depends calvorn-tools) in
@@ -64,8 +66,8 @@ lintian --fail-on error build-pkg/*.deb || failed "lintian reports errors"
 
 if [ "$(id -u)" -eq 0 ] && [ -n "${CI:-}" ]; then
     # Only CI installs into /usr; the packages go again whatever happens.
-    trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true' EXIT
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build-pkg/*.deb >/dev/null
+    trap '(apt_get purge -y -qq "${packages[@]}") >/dev/null 2>&1 || true' EXIT
+    apt_get install -y -qq ./build-pkg/*.deb >/dev/null
     calvorn --version
     man -w calvorn >/dev/null && man -w 3 calvorn >/dev/null || failed "man calvorn / man 3 calvorn not found"
     bash tests/package/run.sh /usr || status=1

@@ -22,10 +22,22 @@ need_packages() {
     fi
     echo "Installing ${missing[*]} ..." >&2
     if [ -z "${CALVORN_APT_UPDATED:-}" ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+        apt_get update -qq >&2
         export CALVORN_APT_UPDATED=1
     fi
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    apt_get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# Seconds apt-get waits for the dpkg lock another install holds.
+CALVORN_DPKG_LOCK_WAIT=${CALVORN_DPKG_LOCK_WAIT:-600}
+
+# apt_get ARGS...: apt-get without questions, waiting for the dpkg lock up
+# to CALVORN_DPKG_LOCK_WAIT seconds; a failure says so and stops.
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$CALVORN_DPKG_LOCK_WAIT" "$@" && return 0
+    echo "apt-get $* failed. If another install held the dpkg lock for more than" >&2
+    echo "$CALVORN_DPKG_LOCK_WAIT s (CALVORN_DPKG_LOCK_WAIT), run it again when that one is done." >&2
+    exit 1
 }
 
 # build_tree DIR [CMAKE-ARGS...]: configures (once) and builds DIR.
@@ -43,3 +55,16 @@ CALVORN_TOOLS_PACKAGES=(openssl python3 xxd file dpkg-dev pkg-config man-db)
 # What cross-building the Windows DLLs needs: the toolchain, and Debian's
 # Mbed TLS, whose source package is cross-built at the same version.
 CALVORN_WINDOWS_PACKAGES=(mingw-w64 cmake make dpkg-dev python3 libmbedtls-dev)
+
+# etc_apt_state [DIR]: one line per entry of DIR, /etc/apt by default (type,
+# mode, owner, link target, and for files the SHA-256 of the contents), to
+# compare a machine's apt configuration before and after a run.
+etc_apt_state() {
+    find "${1:-/etc/apt}" -printf '%p %y %m %u:%g %l\n' | sort | while read -r path type rest; do
+        if [ "$type" = f ]; then
+            echo "$path $type $rest $(sha256sum <"$path" | cut -d' ' -f1)"
+        else
+            echo "$path $type $rest"
+        fi
+    done
+}

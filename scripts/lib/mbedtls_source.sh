@@ -1,55 +1,14 @@
 # Mbed TLS from Debian's source package, unpacked with Debian's patches and
-# configured as Debian's build configures it. Shared by the Windows cross
-# build (the installed version) and the Mbed TLS 3 leg (Debian 13's).
-# Source it after common.sh.
-
-# mbedtls_enable_deb_src PACKAGE [SUITE]: makes `apt-get source PACKAGE` possible
-# (PACKAGE: mbedtls, mbedtls=VERSION or mbedtls/SUITE). Without SUITE, deb-src
-# entries mirror the configured deb entries; with one, a deb-src entry for
-# that Debian suite is added.
-mbedtls_enable_deb_src() {
-    local package=$1 suite=${2:-} list f
-    mbedtls_source_known "$package" && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Debian source entries for $package are missing; as root, add deb-src" >&2
-        echo "lines${suite:+ for $suite} and run apt-get update." >&2
-        exit 1
-    fi
-    if [ -n "$suite" ]; then
-        list=/etc/apt/sources.list.d/calvorn-deb-src-$suite.sources
-        printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: $suite" \
-            "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$list"
-    else
-        list=/etc/apt/sources.list.d/calvorn-deb-src.sources
-        rm -f "$list"
-        for f in /etc/apt/sources.list.d/*.sources; do
-            [ -f "$f" ] || continue
-            grep -q '^Types:.*deb-src' "$f" && continue  # already a source entry
-            sed '/^Types:/s/\bdeb\b/deb-src/' "$f" >>"$list"
-            echo >>"$list"
-        done
-        if [ -f /etc/apt/sources.list ]; then
-            sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list \
-                >/etc/apt/sources.list.d/calvorn-deb-src.list
-        fi
-    fi
-    # A third-party repository without sources may fail the update; only
-    # Debian's mbedtls source entry matters.
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2 || true
-    mbedtls_source_known "$package" || {
-        echo "no source package $package after enabling deb-src" >&2
-        exit 1
-    }
-}
-
-# mbedtls_source_known PACKAGE: true when apt can fetch that source package.
-mbedtls_source_known() {
-    apt-get source --print-uris -qq "$1" 2>/dev/null | grep -q "\.dsc'"
-}
+# configured as Debian's build configures it, for the Windows cross build.
+# The source package comes through apt state of the build tree's own
+# (debian_archive.sh), from the machine's configured archive. Source it after
+# common.sh.
+. scripts/lib/debian_archive.sh
 
 # mbedtls_unpack_source DIR PACKAGE STAMP [SKIP-REGEX]: unpacks `apt-get source
-# PACKAGE` into DIR once per STAMP (a version string), configured as Debian's
-# build does (less the options matching SKIP-REGEX), and sets $src to it.
+# PACKAGE` (mbedtls or mbedtls=VERSION) into DIR once per STAMP (a version
+# string), configured as Debian's build does (less the options matching
+# SKIP-REGEX), and sets $src to it. The apt state is kept in DIR.apt.
 mbedtls_unpack_source() {
     local dir=$1 package=$2 stamp=$3 skip=${4:-'^$'}
     src=$(find "$dir" -maxdepth 1 -type d -name 'mbedtls-*' 2>/dev/null | head -n1 || true)
@@ -58,8 +17,13 @@ mbedtls_unpack_source() {
     fi
     rm -rf "$dir"
     mkdir -p "$dir"
-    mbedtls_enable_deb_src "$package"
-    (cd "$dir" && apt-get source -qq "$package" >&2)
+    local lines
+    lines=$(debian_source_lines)
+    [ -n "$lines" ] || { echo "no Debian archive configured in /etc/apt" >&2; exit 1; }
+    mapfile -t lines <<<"$lines"
+    private_apt "$dir.apt" "${lines[@]}"
+    (cd "$dir" && apt-get "${private_apt_options[@]}" source -qq "$package" >&2) ||
+        { echo "apt-get source $package failed (sources: $dir.apt/sources.list)" >&2; exit 1; }
     src=$(find "$dir" -maxdepth 1 -type d -name 'mbedtls-*' | head -n1)
     [ -n "$src" ] || { echo "no Mbed TLS source under $dir" >&2; exit 1; }
     mbedtls_debian_config "$src" "$skip"

@@ -16,7 +16,9 @@ need_packages "${CALVORN_WINDOWS_PACKAGES[@]}"  # libmbedtls-dev names the versi
 
 deps=$PWD/build-windows/_deps
 prefix=$deps/mbedtls-$arch
-version=$(dpkg-query -W -f='${source:Version}' libmbedtls-dev 2>/dev/null || true)
+# The native architecture's only: with i386 installed too, a bare name
+# prints every architecture's version run together.
+version=$(dpkg-query -W -f='${source:Version}' "libmbedtls-dev:$(dpkg --print-architecture)")
 stamp=$prefix/.debian-version
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] && [ -f "$prefix/lib/libmbedcrypto.a" ]; then

@@ -48,6 +48,9 @@ status=0
 for arch in "$@"; do
     echo "== Windows $arch =="
     scripts/windows/check-exports.sh "$arch" || status=1
+    for notice in LICENSE THIRD-PARTY-NOTICES; do
+        [ -f "build-windows/$arch/src/$notice" ] || { echo "FAIL ($arch): no $notice beside calvorn.dll" >&2; status=1; }
+    done
 
     out=build-windows/$arch/tests
     deps=build-windows/_deps/mbedtls-$arch

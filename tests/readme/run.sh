@@ -14,8 +14,8 @@ installs_packages=
 [ "$(id -u)" -eq 0 ] && [ -n "${CI:-}" ] && installs_packages=1
 cleanup() {
     if [ -n "$installs_packages" ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq libcalvorn1 libcalvorn-dev calvorn-tools \
-            >>"$scratch/purge.log" 2>&1 || true
+        (cd "$source_tree" && . scripts/lib/common.sh &&
+            apt_get purge -y -qq libcalvorn1 libcalvorn-dev calvorn-tools) >>"$scratch/purge.log" 2>&1 || true
     fi
     rm -rf "$scratch"
 }
@@ -46,6 +46,14 @@ cp "$scratch/blocks/host.c" "$tree/host.c"
     echo 'echo "README: all blocks ran"'
 } >"$scratch/driver.sh"
 (cd "$tree" && HOME=$scratch/home bash "$scratch/driver.sh")
+
+# Every build option in the tree has its row in the README's table.
+options=$(cd "$source_tree" && git grep -hoE 'option\((CALVORN_[A-Z_]+)|set\((CALVORN_[A-Z_]+) [^)]*CACHE STRING' -- '*CMakeLists.txt' '*.cmake' |
+    grep -oE 'CALVORN_[A-Z_]+' | sort -u)
+[ -n "$options" ] || { echo "FAIL: no build option found in the tree" >&2; exit 1; }
+for option in $options; do
+    grep -q "^| \`$option\` |" "$source_tree/README.md" || { echo "FAIL: $option has no row in the README's build options" >&2; exit 1; }
+done
 
 # The README's second line: the test script refuses what it does not know.
 if bash "$tree/scripts/test.sh" --al >"$scratch/refused.log" 2>&1; then

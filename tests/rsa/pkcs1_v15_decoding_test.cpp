@@ -16,7 +16,8 @@ namespace {
 // 0xFF octets, so that a block beginning FF lies below n and reaches the
 // decoding.
 TEST(Pkcs1V15Decryption, HandBuiltBlocks) {
-    const TestKey &key = FixtureKey("rsa1024_topff");
+    const std::string keyName = "rsa1024_topff";  // a named argument: g++ 14 takes a temporary one for dangling
+    const TestKey &key = FixtureKey(keyName);
     const std::size_t k = 128;
     auto block = [&](uint8_t first, uint8_t second, std::size_t zeroAt) {
         Bytes b(k, 0x77);
