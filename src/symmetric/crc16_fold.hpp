@@ -62,6 +62,10 @@ constexpr FoldConstants CRC16_FoldOver(unsigned bits) {
 //   Half::Vector Low(Vector), High(Vector)  the first and the second half of the lanes
 //   void Words(Vector, uint64_t *low, uint64_t *high)  one lane's two halves
 
+// Vectors per chunk at every width: enough products in flight to cover the
+// multiply's latency.
+inline constexpr std::size_t kCrc16FoldRegisters = 4;
+
 // The lanes of `v`, joined into one 128-bit value congruent to them: the
 // first half of the lanes folded over the second half's bits and added to it.
 template <class Lanes>

@@ -82,15 +82,11 @@ struct Lanes512 {
     CALVORN_CLMUL512_BODY __m256i High(Vector v) { return _mm512_castsi512_si256(_mm512_shuffle_i64x2(v, v, 0xEE)); }
 };
 
-// Registers per chunk: enough products in flight to cover the multiply's
-// latency at each width.
-constexpr std::size_t kRegisters128 = 4, kRegisters256 = 4, kRegisters512 = 4;
-
 }  // namespace
 
 __attribute__((flatten, target("pclmul,sse4.1"))) uint16_t CRC16_Pclmul(uint16_t crc, const uint8_t *input,
                                                              std::size_t length) noexcept {
-    crc = CRC16_Folded<Lanes128, Lanes128, kRegisters128>(crc, input, length);
+    crc = CRC16_Folded<Lanes128, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveSse();
     return crc;
 }
@@ -98,7 +94,7 @@ __attribute__((flatten, target("pclmul,sse4.1"))) uint16_t CRC16_Pclmul(uint16_t
 __attribute__((flatten, target("pclmul,avx"))) uint16_t CRC16_PclmulAvx(uint16_t crc, const uint8_t *input,
                                                              std::size_t length) noexcept {
     EnterAvx();
-    crc = CRC16_Folded<Lanes128, Lanes128, kRegisters128>(crc, input, length);
+    crc = CRC16_Folded<Lanes128, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveAvx();
     return crc;
 }
@@ -106,7 +102,7 @@ __attribute__((flatten, target("pclmul,avx"))) uint16_t CRC16_PclmulAvx(uint16_t
 __attribute__((flatten, target("pclmul,avx2,vpclmulqdq"))) uint16_t CRC16_Vpclmul256(uint16_t crc, const uint8_t *input,
                                                                           std::size_t length) noexcept {
     EnterAvx();
-    crc = CRC16_Folded<Lanes256, Lanes128, kRegisters256>(crc, input, length);
+    crc = CRC16_Folded<Lanes256, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveAvx();
     return crc;
 }
@@ -114,7 +110,7 @@ __attribute__((flatten, target("pclmul,avx2,vpclmulqdq"))) uint16_t CRC16_Vpclmu
 __attribute__((flatten, target("pclmul,avx2,avx512f,avx512bw,avx512vl,vpclmulqdq"))) uint16_t CRC16_Vpclmul512(
     uint16_t crc, const uint8_t *input, std::size_t length) noexcept {
     EnterAvx();
-    crc = CRC16_Folded<Lanes512, Lanes128, kRegisters512>(crc, input, length);
+    crc = CRC16_Folded<Lanes512, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveAvx512();
     return crc;
 }

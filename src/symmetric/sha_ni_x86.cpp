@@ -2,8 +2,8 @@
 // body, compiled twice: legacy-SSE encoded, and VEX encoded for processors
 // with AVX (the SHA instructions themselves have only the legacy encoding;
 // VZEROUPPER on entry keeps a caller's dirty upper state from slowing them).
-// The hash value lives in registers from the initial value to the digest;
-// the final blocks are built in one stack buffer, wiped before returning.
+// The hash value and the final blocks live in registers from the initial
+// value to the digest.
 #include "symmetric/sha_paths.hpp"
 
 #if defined(CALVORN_X86_64_KERNELS)
@@ -55,14 +55,15 @@ struct Sha1State {
                 _mm_set_epi32(static_cast<int>(0xc3d2e1f0), 0, 0, 0)};
     }
 
-    // w[g % 4] holds the message words 4g..4g+3 of the schedule, the first in the top lane.
-    CALVORN_SHANI_BODY void Blocks(const uint8_t *data, std::size_t blocks) {
+    // One block, its 16-byte pieces as loaded. w[g % 4] holds the message
+    // words 4g..4g+3 of the schedule, the first in the top lane.
+    CALVORN_SHANI_BODY void Compress(const __m128i *block) {
         const __m128i bigEndianWords = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
-        for (; blocks > 0; --blocks, data += kBlock) {
+        {
             const __m128i abcdBefore = abcd, eBefore = e;
             __m128i w[4];
 #pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(Load(data + 16 * i), bigEndianWords);
+            for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(block[i], bigEndianWords);
 
             // E of each group of four rounds: the A of four rounds earlier,
             // rotated (SHA1NEXTE), plus the group's message words.
@@ -102,14 +103,15 @@ struct Sha256State {
                 _mm_set_epi32(0x3c6ef372, static_cast<int>(0xa54ff53a), 0x1f83d9ab, 0x5be0cd19)};
     }
 
-    // w[g % 4] holds message words 4g..4g+3, the first in the bottom lane.
-    CALVORN_SHANI_BODY void Blocks(const uint8_t *data, std::size_t blocks) {
+    // One block, its 16-byte pieces as loaded. w[g % 4] holds message
+    // words 4g..4g+3, the first in the bottom lane.
+    CALVORN_SHANI_BODY void Compress(const __m128i *block) {
         const __m128i bigEndianWords = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
-        for (; blocks > 0; --blocks, data += kBlock) {
+        {
             const __m128i abefBefore = abef, cdghBefore = cdgh;
             __m128i w[4];
 #pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(Load(data + 16 * i), bigEndianWords);
+            for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(block[i], bigEndianWords);
 #pragma GCC unroll 16
             for (int g = 0; g < 16; ++g) {
                 if (g >= 4) {  // W[t] = σ1(W[t-2]) + W[t-7] + σ0(W[t-15]) + W[t-16], four at a time
@@ -139,34 +141,57 @@ struct Sha256State {
     }
 };
 
-// Zeros `blocks` 64-byte blocks with stores the compiler must keep: the
-// empty asm may read the memory afterwards.
-CALVORN_SHANI_BODY void ZeroBlocks(uint8_t *p, std::size_t blocks) {
-    for (std::size_t i = 0; i < 4 * blocks; ++i) _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), _mm_setzero_si128());
-}
-CALVORN_SHANI_BODY void Wipe(uint8_t *p, std::size_t blocks) {
-    ZeroBlocks(p, blocks);
-    __asm__ volatile("" : : "r"(p) : "memory");
+// The n bytes at p (n below 16) in the low bytes of a vector, zeros above,
+// with no byte read beyond p + n: overlapping loads of 8, 4 or 1 bytes.
+CALVORN_SHANI_BODY __m128i LoadPart(const uint8_t *p, std::size_t n) {
+    uint64_t low = 0, high = 0;
+    if (n >= 8) {
+        std::memcpy(&low, p, 8);
+        if (n > 8) {
+            std::memcpy(&high, p + n - 8, 8);
+            high >>= 8 * (16 - n);
+        }
+    } else if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        low = first | static_cast<uint64_t>(last) << (8 * (n - 4));
+    } else if (n > 0) {
+        low = p[0] | static_cast<uint64_t>(p[n / 2]) << (8 * (n / 2)) | static_cast<uint64_t>(p[n - 1]) << (8 * (n - 1));
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
+// The message's whole blocks straight from the input; then the final one
+// or two blocks, built in registers (no stack copy to wipe, no store that a
+// load must wait for): the rest, 0x80, zeros to 8 bytes short of a block
+// boundary, and the message length in bits, big-endian; two blocks when
+// fewer than nine bytes are left in the first.
 template <typename State>
 CALVORN_SHANI_BODY void OneShot(const uint8_t *input, std::size_t length, uint8_t *digest) {
     State state = State::Initial();
     const std::size_t whole = length / kBlock, rest = length % kBlock;
-    state.Blocks(input, whole);
+    for (std::size_t b = 0; b < whole; ++b) {
+        const __m128i block[4] = {Load(input + kBlock * b), Load(input + kBlock * b + 16), Load(input + kBlock * b + 32),
+                                  Load(input + kBlock * b + 48)};
+        state.Compress(block);
+    }
 
-    // The rest, 0x80, zeros to 8 bytes short of a block boundary, and the
-    // message length in bits, big-endian: one block, or two when fewer than
-    // nine bytes are left in the first.
-    alignas(16) uint8_t last[2 * kBlock];
-    const std::size_t lastBlocks = rest < kBlock - 8 ? 1 : 2;
-    ZeroBlocks(last, lastBlocks);
-    if (rest > 0) std::memcpy(last, input + kBlock * whole, rest);
-    last[rest] = 0x80;
+    const uint8_t *tail = input + kBlock * whole;
+    const std::size_t pieces = rest < kBlock - 8 ? 4 : 8;
+    __m128i last[8];
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::size_t at = 16 * i, n = rest > at ? rest - at : 0;
+        last[i] = n >= 16 ? Load(tail + at) : LoadPart(tail + at, n);
+    }
+    const unsigned endMark = 8 * (rest % 16);
+    const uint64_t mark = uint64_t{0x80} << (endMark % 64);
+    last[rest / 16] = _mm_or_si128(last[rest / 16], endMark < 64 ? _mm_set_epi64x(0, static_cast<long long>(mark))
+                                                                   : _mm_set_epi64x(static_cast<long long>(mark), 0));
     const uint64_t bits = __builtin_bswap64(static_cast<uint64_t>(length) * 8);
-    std::memcpy(last + kBlock * lastBlocks - 8, &bits, 8);
-    state.Blocks(last, lastBlocks);
-    Wipe(last, lastBlocks);
+    last[pieces - 1] = _mm_or_si128(last[pieces - 1], _mm_set_epi64x(static_cast<long long>(bits), 0));
+    state.Compress(last);
+    if (pieces == 8) state.Compress(last + 4);
 
     // Only now is the digest written: input and digest may overlap.
     state.Write(digest);
