@@ -39,8 +39,12 @@ CALVORN_AESNI_BODY int SetUpKey(mbedtls_aes_context *context, bool encrypt, cons
     return encrypt ? mbedtls_aes_setkey_enc(context, key, keyBits) : mbedtls_aes_setkey_dec(context, key, keyBits);
 }
 
+// Aligned loads let the compiler fold the key into a legacy-SSE AESENC's
+// memory operand; the context keeps the keys wherever its layout puts them.
+template <bool kAligned>
 CALVORN_AESNI_BODY __m128i RoundKey(const unsigned char *roundKeys, int round) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(roundKeys + 16 * round));
+    const auto *p = reinterpret_cast<const __m128i *>(roundKeys + 16 * round);
+    return kAligned ? _mm_load_si128(p) : _mm_loadu_si128(p);
 }
 template <bool kDecrypt>
 CALVORN_AESNI_BODY __m128i Round(__m128i block, __m128i key) {
@@ -52,41 +56,41 @@ CALVORN_AESNI_BODY __m128i LastRound(__m128i block, __m128i key) {
 }
 
 // N blocks read, transformed together, then written.
-template <bool kDecrypt, std::size_t N>
+template <bool kAligned, bool kDecrypt, std::size_t N>
 CALVORN_AESNI_BODY void AesNiGroup(const unsigned char *roundKeys, int rounds, const uint8_t *input, uint8_t *output) {
     __m128i b[N];
-    const __m128i first = RoundKey(roundKeys, 0);
+    const __m128i first = RoundKey<kAligned>(roundKeys, 0);
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < N; ++i) {
         b[i] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(input + 16 * i)), first);
     }
     for (int r = 1; r < rounds; ++r) {
-        const __m128i key = RoundKey(roundKeys, r);
+        const __m128i key = RoundKey<kAligned>(roundKeys, r);
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < N; ++i) b[i] = Round<kDecrypt>(b[i], key);
     }
-    const __m128i last = RoundKey(roundKeys, rounds);
+    const __m128i last = RoundKey<kAligned>(roundKeys, rounds);
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < N; ++i) {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(output + 16 * i), LastRound<kDecrypt>(b[i], last));
     }
 }
 
-template <bool kDecrypt>
+template <bool kAligned, bool kDecrypt>
 CALVORN_AESNI_BODY void AesNiBlocks(const unsigned char *roundKeys, int rounds, const uint8_t *input,
                                     uint8_t *output, std::size_t blocks) {
     for (; blocks >= kAesNiGroup; blocks -= kAesNiGroup, input += 16 * kAesNiGroup, output += 16 * kAesNiGroup) {
-        AesNiGroup<kDecrypt, kAesNiGroup>(Opaque(roundKeys), rounds, input, output);
+        AesNiGroup<kAligned, kDecrypt, kAesNiGroup>(Opaque(roundKeys), rounds, input, output);
     }
     if (blocks >= 4) {
-        AesNiGroup<kDecrypt, 4>(Opaque(roundKeys), rounds, input, output);
+        AesNiGroup<kAligned, kDecrypt, 4>(Opaque(roundKeys), rounds, input, output);
         blocks -= 4, input += 64, output += 64;
     }
     if (blocks >= 2) {
-        AesNiGroup<kDecrypt, 2>(Opaque(roundKeys), rounds, input, output);
+        AesNiGroup<kAligned, kDecrypt, 2>(Opaque(roundKeys), rounds, input, output);
         blocks -= 2, input += 32, output += 32;
     }
-    if (blocks == 1) AesNiGroup<kDecrypt, 1>(Opaque(roundKeys), rounds, input, output);
+    if (blocks == 1) AesNiGroup<kAligned, kDecrypt, 1>(Opaque(roundKeys), rounds, input, output);
 }
 
 // The whole path on 128 bits: key set-up, then the blocks.
@@ -96,8 +100,13 @@ CALVORN_AESNI_BODY int AesNiPath(mbedtls_aes_context *context, bool encrypt, con
     if (status != 0 || blocks == 0) return status;
     const unsigned char *roundKeys = mbed::AesRoundKeys(context);
     const int rounds = mbed::AesRounds(context);
-    encrypt ? AesNiBlocks<false>(roundKeys, rounds, input, output, blocks)
-            : AesNiBlocks<true>(roundKeys, rounds, input, output, blocks);
+    if (reinterpret_cast<std::uintptr_t>(roundKeys) % 16 == 0) {
+        encrypt ? AesNiBlocks<true, false>(roundKeys, rounds, input, output, blocks)
+                : AesNiBlocks<true, true>(roundKeys, rounds, input, output, blocks);
+    } else {
+        encrypt ? AesNiBlocks<false, false>(roundKeys, rounds, input, output, blocks)
+                : AesNiBlocks<false, true>(roundKeys, rounds, input, output, blocks);
+    }
     return 0;
 }
 
@@ -155,7 +164,7 @@ CALVORN_VAES_BODY void VaesBlocks(const unsigned char *roundKeys, int rounds, co
     for (; blocks >= 2; blocks -= 2, input += 32, output += 32) VaesGroup<kDecrypt, 1>(Opaque(keys), rounds, input, output);
     mbedtls_platform_zeroize(keys, sizeof keys);
     // The odd last block on 128 bits, over the context's own keys.
-    if (blocks == 1) AesNiBlocks<kDecrypt>(roundKeys, rounds, input, output, 1);
+    if (blocks == 1) AesNiBlocks<false, kDecrypt>(roundKeys, rounds, input, output, 1);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ __attribute__((flatten, target("pclmul,avx2,avx512f,avx512bw,avx512vl,vpclmulqdq
     EnterAvx();
     crc = CRC16_Folded<Lanes512, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveAvx512();
+    LeaveAvx();
     return crc;
 }
 
