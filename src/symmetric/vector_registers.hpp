@@ -31,25 +31,16 @@ __attribute__((always_inline, target("sse2"))) inline void LeaveSse() noexcept {
 }
 
 // AVX kernels: the caller's dirty upper state dropped on entry, all of
-// YMM0-15 zeroed on the way out. A VEX-encoded 128-bit zeroing idiom also
-// zeroes the register's upper bits, as VZEROALL would, but each is retired
-// at register renaming where VZEROALL is microcoded: a short call notices.
+// YMM0-15 (ZMM0-15 where they exist) zeroed on the way out.
 __attribute__((always_inline, target("avx"))) inline void EnterAvx() noexcept {
     __asm__ volatile("vzeroupper" ::: CALVORN_XMM0_15_CLOBBERS);
 }
 __attribute__((always_inline, target("avx"))) inline void LeaveAvx() noexcept {
-    __asm__ volatile(
-        "vpxor %%xmm0, %%xmm0, %%xmm0\n\tvpxor %%xmm1, %%xmm1, %%xmm1\n\tvpxor %%xmm2, %%xmm2, %%xmm2\n\t"
-        "vpxor %%xmm3, %%xmm3, %%xmm3\n\tvpxor %%xmm4, %%xmm4, %%xmm4\n\tvpxor %%xmm5, %%xmm5, %%xmm5\n\t"
-        "vpxor %%xmm6, %%xmm6, %%xmm6\n\tvpxor %%xmm7, %%xmm7, %%xmm7\n\tvpxor %%xmm8, %%xmm8, %%xmm8\n\t"
-        "vpxor %%xmm9, %%xmm9, %%xmm9\n\tvpxor %%xmm10, %%xmm10, %%xmm10\n\tvpxor %%xmm11, %%xmm11, %%xmm11\n\t"
-        "vpxor %%xmm12, %%xmm12, %%xmm12\n\tvpxor %%xmm13, %%xmm13, %%xmm13\n\tvpxor %%xmm14, %%xmm14, %%xmm14\n\t"
-        "vpxor %%xmm15, %%xmm15, %%xmm15"
-        ::: CALVORN_XMM0_15_CLOBBERS);
+    __asm__ volatile("vzeroall" ::: CALVORN_XMM0_15_CLOBBERS);
 }
 
-// AVX-512 kernels also use ZMM16-31, which VEX instructions cannot reach;
-// LeaveAvx then clears ZMM0-15.
+// AVX-512 kernels also use ZMM16-31, which VZEROALL leaves alone; LeaveAvx
+// then clears ZMM0-15.
 __attribute__((always_inline, target("avx512f"))) inline void LeaveAvx512() noexcept {
     __asm__ volatile(
         "vpxord %%zmm16, %%zmm16, %%zmm16\n\tvpxord %%zmm17, %%zmm17, %%zmm17\n\t"
