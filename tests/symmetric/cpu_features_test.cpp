@@ -93,6 +93,27 @@ TEST(SymmetricPaths, CapsChooseTheNamedPathOrTheNextSlowerOne) {
     ExpectCapsChooseTheNamedPathOrTheNextSlowerOne(kCrcPaths);
 }
 
+// On processors with less than this one: every path a cap names steps down
+// past all the paths that processor lacks, to the portable one if need be.
+TEST(SymmetricPaths, CapsStepDownOnProcessorsWithFewerFeatures) {
+    const CpuFeatures nothing{};
+    CpuFeatures aesOnly{};
+    aesOnly.aesni = aesOnly.pclmul = true;
+    for (const auto &path : kAesPaths) {
+        SCOPED_TRACE(path.name);
+        EXPECT_EQ(ChoosePath(kAesPaths, path.name, nothing), 0u);
+        EXPECT_STREQ(kAesPaths[ChoosePath(kAesPaths, path.name, aesOnly)].name,
+                     std::strcmp(path.name, "mbedtls") == 0 ? "mbedtls" : "aesni");
+    }
+    for (const auto &path : kShaPaths) EXPECT_EQ(ChoosePath(kShaPaths, path.name, nothing), 0u) << path.name;
+    for (const auto &path : kCrcPaths) {
+        SCOPED_TRACE(path.name);
+        EXPECT_EQ(ChoosePath(kCrcPaths, path.name, nothing), 0u);
+        EXPECT_STREQ(kCrcPaths[ChoosePath(kCrcPaths, path.name, aesOnly)].name,
+                     std::strcmp(path.name, "sliced") == 0 ? "sliced" : "pclmul");
+    }
+}
+
 // The portable path leads each table and always runs.
 TEST(SymmetricPaths, EachTableStartsWithItsPortablePath) {
     EXPECT_STREQ(kAesPaths[0].name, "mbedtls");
