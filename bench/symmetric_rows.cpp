@@ -26,6 +26,7 @@
 #include <iterator>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -316,21 +317,31 @@ void AddShaRows(Suite &suite) {
 
 // ---- CRC-16 ----
 
+// Two tables: short inputs against the byte loop, and long ones, where the
+// folds run, also against the 128-bit fold (the pclmul path).
 void AddCrcRows(Suite &suite) {
     const auto paths = RunnablePaths(kCrcPaths);
-    Table table{"CRC-16", "byte loop", "",
-                "The floor is the byte-at-a-time loop over the same table; the path columns are the library's "
-                "paths called directly (below 128 bytes the export takes the sliced steps on every path). The "
-                "targets of the 1 KiB and 1 MiB rows are against the 128-bit fold (the pclmul path).",
-                {}};
-    for (const auto *path : paths) table.extraNames.push_back(PathColumn(path->name));
-    suite.tables.push_back(table);
     const CrcKernel *fold128 = nullptr;
     for (const auto *path : paths) {
         if (std::string(path->name) == "pclmul") fold128 = &path->kernel;
     }
+    Table shortInputs{"CRC-16", "byte loop", "",
+                      "The floor is the byte-at-a-time loop over the same table; the path columns are the library's "
+                      "paths called directly (below 64 bytes the export takes the sliced steps whatever the path).",
+                      {}};
+    Table longInputs{"CRC-16, long inputs", "byte loop", "128-bit fold",
+                     "The same, and against the 128-bit fold (the pclmul path: 64 bytes per step, as before the "
+                     "wider folds).",
+                     {}};
+    for (const auto *path : paths) {
+        shortInputs.extraNames.push_back(PathColumn(path->name));
+        longInputs.extraNames.push_back(PathColumn(path->name));
+    }
+    suite.tables.push_back(shortInputs);
+    if (fold128 != nullptr) suite.tables.push_back(longInputs);
     for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{8}, std::size_t{16},
                                    std::size_t{64}, std::size_t{1024}, std::size_t{1} << 20}) {
+        const bool isLong = size >= 1024 && fold128 != nullptr;
         auto input = std::make_shared<Bytes>(Pattern(size, 13));
         const auto len = static_cast<uint32_t>(size);
         auto library = [input, len](std::size_t n) {
@@ -353,7 +364,7 @@ void AddCrcRows(Suite &suite) {
         Require(crc == expected, "Calvorn CRC-16 against the byte loop");
 
         Row row;
-        row.table = "CRC-16";
+        row.table = isLong ? longInputs.name : shortInputs.name;
         row.operation = "CRC-16";
         row.size = SizeText(size);
         row.bytes = size;
@@ -361,23 +372,26 @@ void AddCrcRows(Suite &suite) {
         row.floor = floor;
         for (const auto *path : paths) {
             const CrcKernel kernel = path->kernel;
-            Require(kernel(0xFFFF, input->data(), size) == expected, std::string(path->name) + " CRC-16 against the byte loop");
+            Require(kernel(0xFFFF, input->data(), size) == expected,
+                    std::string(path->name) + " CRC-16 against the byte loop");
             row.extras.push_back({PathColumn(path->name), [input, kernel](std::size_t n) {
-                                      for (std::size_t i = 0; i < n; ++i) Consume(kernel(0xFFFF, input->data(), input->size()));
+                                      for (std::size_t i = 0; i < n; ++i) {
+                                          Consume(kernel(0xFFFF, input->data(), input->size()));
+                                      }
                                   }});
         }
-        if (size >= 1024 && fold128 != nullptr) {
+        if (isLong) {
             const CrcKernel kernel = *fold128;
             row.peer = [input, kernel](std::size_t n) {
                 for (std::size_t i = 0; i < n; ++i) Consume(kernel(0xFFFF, input->data(), input->size()));
             };
             const bool wide512 = ProcessorFeatures().vpclmul512;
-            const double target = size == 1024 ? 1 / 2.5 : wide512 ? 1 / 3.5 : 1 / 1.8;
-            SetTarget(row, target, true,
-                      size == 1024 ? "≥ 2.5× the 128-bit fold" : wide512 ? "≥ 3.5× the 128-bit fold" : "≥ 1.8× the 128-bit fold");
+            const double speedUp = size == 1024 ? 2.5 : wide512 ? 3.5 : 1.8;
+            char text[64];
+            std::snprintf(text, sizeof text, "≥ %.1f× as fast", speedUp);
+            SetTarget(row, 1 / speedUp, true, text);
         } else {
-            row.target = size >= 1024 ? 0.2 : 1.0;
-            row.targetText = size >= 1024 ? "≤ 0.20× (5× faster)" : "≤ 1.00×";
+            SetTarget(row, size >= 1024 ? 0.2 : 1.0, false, size >= 1024 ? "≤ 0.20× (5× faster)" : "≤ 1.00×");
         }
         suite.rows.push_back(std::move(row));
     }

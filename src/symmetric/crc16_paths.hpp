@@ -38,7 +38,9 @@ inline constexpr ProcessorPath<CrcKernel> kCrcPaths[] = {
 // The path CRC16 takes for long inputs.
 extern PathChoice<CrcKernel, sizeof kCrcPaths / sizeof kCrcPaths[0]> crcPath;
 
-inline constexpr std::size_t kCrc16FoldMinLength = 128;
+// From one 64-byte chunk of the 128-bit fold up, every carry-less path beats
+// the sliced steps.
+inline constexpr std::size_t kCrc16FoldMinLength = 64;
 
 namespace internal {
 // The test hook: the register on kCrcPaths[path], which must run here.
