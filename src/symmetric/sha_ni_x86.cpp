@@ -49,7 +49,6 @@ CALVORN_SHANI_BODY __m128i Sha1FourRounds(__m128i abcd, __m128i e, int f) {
 // its top lane (FIPS 180-4 §5.3.1 for the initial value).
 struct Sha1State {
     __m128i abcd, e;
-    static constexpr std::size_t kDigestSize = 20;
     CALVORN_SHANI_BODY static Sha1State Initial() {
         return {_mm_set_epi32(0x67452301, static_cast<int>(0xefcdab89), static_cast<int>(0x98badcfe), 0x10325476),
                 _mm_set_epi32(static_cast<int>(0xc3d2e1f0), 0, 0, 0)};
@@ -59,29 +58,27 @@ struct Sha1State {
     // words 4g..4g+3 of the schedule, the first in the top lane.
     CALVORN_SHANI_BODY void Compress(const __m128i *block) {
         const __m128i bigEndianWords = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
-        {
-            const __m128i abcdBefore = abcd, eBefore = e;
-            __m128i w[4];
+        const __m128i abcdBefore = abcd, eBefore = e;
+        __m128i w[4];
 #pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(block[i], bigEndianWords);
+        for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(block[i], bigEndianWords);
 
-            // E of each group of four rounds: the A of four rounds earlier,
-            // rotated (SHA1NEXTE), plus the group's message words.
-            __m128i abcdFourEarlier = abcd;
-            abcd = Sha1FourRounds(abcd, _mm_add_epi32(e, w[0]), 0);
+        // E of each group of four rounds: the A of four rounds earlier,
+        // rotated (SHA1NEXTE), plus the group's message words.
+        __m128i abcdFourEarlier = abcd;
+        abcd = Sha1FourRounds(abcd, _mm_add_epi32(e, w[0]), 0);
 #pragma GCC unroll 19
-            for (int g = 1; g < 20; ++g) {
-                if (g >= 4) {  // W[t] = ROTL1(W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16]), four at a time
-                    w[g & 3] = _mm_sha1msg2_epu32(
-                        _mm_xor_si128(_mm_sha1msg1_epu32(w[g & 3], w[(g + 1) & 3]), w[(g + 2) & 3]), w[(g + 3) & 3]);
-                }
-                const __m128i groupE = _mm_sha1nexte_epu32(abcdFourEarlier, w[g & 3]);
-                abcdFourEarlier = abcd;
-                abcd = Sha1FourRounds(abcd, groupE, g / 5);
+        for (int g = 1; g < 20; ++g) {
+            if (g >= 4) {  // W[t] = ROTL1(W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16]), four at a time
+                w[g & 3] = _mm_sha1msg2_epu32(
+                    _mm_xor_si128(_mm_sha1msg1_epu32(w[g & 3], w[(g + 1) & 3]), w[(g + 2) & 3]), w[(g + 3) & 3]);
             }
-            e = _mm_sha1nexte_epu32(abcdFourEarlier, eBefore);
-            abcd = _mm_add_epi32(abcd, abcdBefore);
+            const __m128i groupE = _mm_sha1nexte_epu32(abcdFourEarlier, w[g & 3]);
+            abcdFourEarlier = abcd;
+            abcd = Sha1FourRounds(abcd, groupE, g / 5);
         }
+        e = _mm_sha1nexte_epu32(abcdFourEarlier, eBefore);
+        abcd = _mm_add_epi32(abcd, abcdBefore);
     }
 
     // A to E, each most significant byte first: abcd's bytes reversed, then E.
@@ -97,7 +94,6 @@ struct Sha1State {
 // C, D, G, H: the halves SHA256RNDS2 takes (FIPS 180-4 §5.3.3).
 struct Sha256State {
     __m128i abef, cdgh;
-    static constexpr std::size_t kDigestSize = 32;
     CALVORN_SHANI_BODY static Sha256State Initial() {
         return {_mm_set_epi32(0x6a09e667, static_cast<int>(0xbb67ae85), 0x510e527f, static_cast<int>(0x9b05688c)),
                 _mm_set_epi32(0x3c6ef372, static_cast<int>(0xa54ff53a), 0x1f83d9ab, 0x5be0cd19)};
@@ -107,28 +103,26 @@ struct Sha256State {
     // words 4g..4g+3, the first in the bottom lane.
     CALVORN_SHANI_BODY void Compress(const __m128i *block) {
         const __m128i bigEndianWords = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
-        {
-            const __m128i abefBefore = abef, cdghBefore = cdgh;
-            __m128i w[4];
+        const __m128i abefBefore = abef, cdghBefore = cdgh;
+        __m128i w[4];
 #pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(block[i], bigEndianWords);
+        for (int i = 0; i < 4; ++i) w[i] = _mm_shuffle_epi8(block[i], bigEndianWords);
 #pragma GCC unroll 16
-            for (int g = 0; g < 16; ++g) {
-                if (g >= 4) {  // W[t] = σ1(W[t-2]) + W[t-7] + σ0(W[t-15]) + W[t-16], four at a time
-                    w[g & 3] = _mm_sha256msg2_epu32(
-                        _mm_add_epi32(_mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]),
-                                      _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4)),
-                        w[(g + 3) & 3]);
-                }
-                const __m128i wk =
-                    _mm_add_epi32(w[g & 3], _mm_load_si128(reinterpret_cast<const __m128i *>(kSha256K + 4 * g)));
-                // Two rounds each; the halves trade places twice.
-                cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
-                abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));
+        for (int g = 0; g < 16; ++g) {
+            if (g >= 4) {  // W[t] = σ1(W[t-2]) + W[t-7] + σ0(W[t-15]) + W[t-16], four at a time
+                w[g & 3] = _mm_sha256msg2_epu32(
+                    _mm_add_epi32(_mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]),
+                                  _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4)),
+                    w[(g + 3) & 3]);
             }
-            abef = _mm_add_epi32(abef, abefBefore);
-            cdgh = _mm_add_epi32(cdgh, cdghBefore);
+            const __m128i wk =
+                _mm_add_epi32(w[g & 3], _mm_load_si128(reinterpret_cast<const __m128i *>(kSha256K + 4 * g)));
+            // Two rounds each; the halves trade places twice.
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));
         }
+        abef = _mm_add_epi32(abef, abefBefore);
+        cdgh = _mm_add_epi32(cdgh, cdghBefore);
     }
 
     // A to H, each most significant byte first.
