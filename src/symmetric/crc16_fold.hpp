@@ -51,31 +51,36 @@ constexpr FoldConstants CRC16_FoldOver(unsigned bits) {
     return {CRC16_Reflected64(CRC16_XPowerModP(bits + 63)), CRC16_Reflected64(CRC16_XPowerModP(bits - 1))};
 }
 
-// What a width provides (all static, inlined):
+// What a width provides (all static, inlined). Vectors pass by reference
+// only: a vector argument or result by value would need the width's target
+// in this generic code, which has none of its own.
 //   Vector; kLanes (16-byte lanes per vector); Half (the width with half
 //   the lanes; itself for one lane);
-//   Vector Load(const uint8_t *)          16 * kLanes bytes, any alignment
-//   Vector Constants(FoldConstants)       the pair in every lane
-//   Vector Fold(Vector a, Vector k)       each lane: low(a)*forLow ^ high(a)*forHigh
-//   Vector Xor(Vector, Vector)
-//   Vector WithRegister(Vector, uint16_t) the register XORed into the first two bytes
-//   Half::Vector Low(Vector), High(Vector)  the first and the second half of the lanes
-//   void Words(Vector, uint64_t *low, uint64_t *high)  one lane's two halves
+//   void Load(Vector &v, const uint8_t *p)           16 * kLanes bytes, any alignment
+//   void Constants(Vector &k, FoldConstants)         the pair in every lane
+//   void FoldIn(Vector &v, const Vector &k, const uint8_t *p)
+//                                                    each lane: v = low(v)*forLow ^ high(v)*forHigh ^ the bytes at p
+//   void FoldOnto(Vector &sum, const Vector &v, const Vector &k)   sum ^= the same product of v
+//   void AddRegister(Vector &v, uint16_t crc)        the register XORed into the first two bytes
+//   void Halve(Half::Vector &half, const Vector &v, FoldConstants k)
+//                                                    the first half of the lanes folded, XORed with the second
+//   void Words(const Vector &v, uint64_t *low, uint64_t *high)   the first lane's two halves
 
 // Vectors per chunk at every width: enough products in flight to cover the
 // multiply's latency.
 inline constexpr std::size_t kCrc16FoldRegisters = 4;
 
 // The lanes of `v`, joined into one 128-bit value congruent to them: the
-// first half of the lanes folded over the second half's bits and added to it.
-template <class Lanes>
-inline auto CRC16_JoinLanes(typename Lanes::Vector v) {
+// first half of the lanes folded over the second half's bits and added to
+// it, until one lane is left.
+template <class Lanes, class Narrow>
+inline void CRC16_JoinLanes(typename Narrow::Vector &joined, const typename Lanes::Vector &v) {
     if constexpr (Lanes::kLanes == 1) {
-        return v;
+        joined = v;
     } else {
-        using Half = typename Lanes::Half;
-        constexpr FoldConstants kOverHalf = CRC16_FoldOver(64 * Lanes::kLanes);
-        return CRC16_JoinLanes<Half>(Half::Xor(Half::Fold(Lanes::Low(v), Half::Constants(kOverHalf)), Lanes::High(v)));
+        typename Lanes::Half::Vector half;
+        Lanes::Halve(half, v, CRC16_FoldOver(64 * Lanes::kLanes));
+        CRC16_JoinLanes<typename Lanes::Half, Narrow>(joined, half);
     }
 }
 
@@ -87,8 +92,6 @@ inline auto CRC16_JoinLanes(typename Lanes::Vector v) {
 template <class Wide, class Narrow, std::size_t kRegisters>
 inline uint16_t CRC16_FoldBlocks(uint16_t crc, const uint8_t *input, std::size_t length, std::size_t *consumed) {
     constexpr std::size_t kStride = 16 * Wide::kLanes, kChunk = kRegisters * kStride;
-    constexpr FoldConstants kOverChunk = CRC16_FoldOver(8 * kChunk);
-    constexpr FoldConstants kOverBlock = CRC16_FoldOver(128);
     struct Join {
         FoldConstants over[kRegisters];
     };
@@ -100,26 +103,26 @@ inline uint16_t CRC16_FoldBlocks(uint16_t crc, const uint8_t *input, std::size_t
         return join;
     }();
 
-    const typename Wide::Vector overChunk = Wide::Constants(kOverChunk);
-    typename Wide::Vector r[kRegisters];
+    typename Wide::Vector overChunk, r[kRegisters];
+    Wide::Constants(overChunk, CRC16_FoldOver(8 * kChunk));
 #pragma GCC unroll 8
-    for (std::size_t i = 0; i < kRegisters; ++i) r[i] = Wide::Load(input + kStride * i);
-    r[0] = Wide::WithRegister(r[0], crc);
+    for (std::size_t i = 0; i < kRegisters; ++i) Wide::Load(r[i], input + kStride * i);
+    Wide::AddRegister(r[0], crc);
     std::size_t done = kChunk;
     for (; length - done >= kChunk; done += kChunk) {
 #pragma GCC unroll 8
-        for (std::size_t i = 0; i < kRegisters; ++i) {
-            r[i] = Wide::Xor(Wide::Fold(r[i], overChunk), Wide::Load(input + done + kStride * i));
-        }
+        for (std::size_t i = 0; i < kRegisters; ++i) Wide::FoldIn(r[i], overChunk, input + done + kStride * i);
     }
-    typename Wide::Vector joined = r[kRegisters - 1];
+    typename Wide::Vector joinOver;
 #pragma GCC unroll 8
     for (std::size_t i = 0; i + 1 < kRegisters; ++i) {
-        joined = Wide::Xor(joined, Wide::Fold(r[i], Wide::Constants(kJoin.over[i])));
+        Wide::Constants(joinOver, kJoin.over[i]);
+        Wide::FoldOnto(r[kRegisters - 1], r[i], joinOver);
     }
-    typename Narrow::Vector value = CRC16_JoinLanes<Wide>(joined);
-    const typename Narrow::Vector overBlock = Narrow::Constants(kOverBlock);
-    for (; length - done >= 16; done += 16) value = Narrow::Xor(Narrow::Fold(value, overBlock), Narrow::Load(input + done));
+    typename Narrow::Vector value, overBlock;
+    CRC16_JoinLanes<Wide, Narrow>(value, r[kRegisters - 1]);
+    Narrow::Constants(overBlock, CRC16_FoldOver(128));
+    for (; length - done >= 16; done += 16) Narrow::FoldIn(value, overBlock, input + done);
 
     // The value is congruent to everything so far: its CRC from a zero
     // register is the register after those bytes.

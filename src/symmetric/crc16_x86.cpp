@@ -25,16 +25,23 @@ struct Lanes128 {
     using Vector = __m128i;
     using Half = Lanes128;
     static constexpr std::size_t kLanes = 1;
-    CALVORN_CLMUL128_BODY Vector Load(const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
-    CALVORN_CLMUL128_BODY Vector Constants(FoldConstants k) {
-        return _mm_set_epi64x(static_cast<long long>(k.forHigh), static_cast<long long>(k.forLow));
+    CALVORN_CLMUL128_BODY void Load(Vector &v, const uint8_t *p) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    }
+    CALVORN_CLMUL128_BODY void Constants(Vector &k, FoldConstants c) {
+        k = _mm_set_epi64x(static_cast<long long>(c.forHigh), static_cast<long long>(c.forLow));
     }
     CALVORN_CLMUL128_BODY Vector Fold(Vector a, Vector k) {
         return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
     }
-    CALVORN_CLMUL128_BODY Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
-    CALVORN_CLMUL128_BODY Vector WithRegister(Vector a, uint16_t crc) { return _mm_xor_si128(a, _mm_cvtsi32_si128(crc)); }
-    CALVORN_CLMUL128_BODY void Words(Vector v, uint64_t *low, uint64_t *high) {
+    CALVORN_CLMUL128_BODY void FoldIn(Vector &v, const Vector &k, const uint8_t *p) {
+        v = _mm_xor_si128(Fold(v, k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    }
+    CALVORN_CLMUL128_BODY void FoldOnto(Vector &sum, const Vector &v, const Vector &k) {
+        sum = _mm_xor_si128(sum, Fold(v, k));
+    }
+    CALVORN_CLMUL128_BODY void AddRegister(Vector &v, uint16_t crc) { v = _mm_xor_si128(v, _mm_cvtsi32_si128(crc)); }
+    CALVORN_CLMUL128_BODY void Words(const Vector &v, uint64_t *low, uint64_t *high) {
         *low = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
         *high = static_cast<uint64_t>(_mm_extract_epi64(v, 1));
     }
@@ -44,42 +51,62 @@ struct Lanes256 {
     using Vector = __m256i;
     using Half = Lanes128;
     static constexpr std::size_t kLanes = 2;
-    CALVORN_CLMUL256_BODY Vector Load(const uint8_t *p) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    CALVORN_CLMUL256_BODY void Load(Vector &v, const uint8_t *p) {
+        v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
     }
-    CALVORN_CLMUL256_BODY Vector Constants(FoldConstants k) {
-        return _mm256_broadcastsi128_si256(Lanes128::Constants(k));
+    CALVORN_CLMUL256_BODY void Constants(Vector &k, FoldConstants c) {
+        k = _mm256_set_epi64x(static_cast<long long>(c.forHigh), static_cast<long long>(c.forLow),
+                              static_cast<long long>(c.forHigh), static_cast<long long>(c.forLow));
     }
     CALVORN_CLMUL256_BODY Vector Fold(Vector a, Vector k) {
         return _mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x00), _mm256_clmulepi64_epi128(a, k, 0x11));
     }
-    CALVORN_CLMUL256_BODY Vector Xor(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
-    CALVORN_CLMUL256_BODY Vector WithRegister(Vector a, uint16_t crc) {
-        return _mm256_xor_si256(a, _mm256_zextsi128_si256(_mm_cvtsi32_si128(crc)));
+    CALVORN_CLMUL256_BODY void FoldIn(Vector &v, const Vector &k, const uint8_t *p) {
+        v = _mm256_xor_si256(Fold(v, k), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
     }
-    CALVORN_CLMUL256_BODY __m128i Low(Vector v) { return _mm256_castsi256_si128(v); }
-    CALVORN_CLMUL256_BODY __m128i High(Vector v) { return _mm256_extracti128_si256(v, 1); }
+    CALVORN_CLMUL256_BODY void FoldOnto(Vector &sum, const Vector &v, const Vector &k) {
+        sum = _mm256_xor_si256(sum, Fold(v, k));
+    }
+    CALVORN_CLMUL256_BODY void AddRegister(Vector &v, uint16_t crc) {
+        v = _mm256_xor_si256(v, _mm256_zextsi128_si256(_mm_cvtsi32_si128(crc)));
+    }
+    CALVORN_CLMUL256_BODY void Halve(__m128i &half, const Vector &v, FoldConstants c) {
+        __m128i k;
+        Lanes128::Constants(k, c);
+        half = _mm_xor_si128(Lanes128::Fold(_mm256_castsi256_si128(v), k), _mm256_extracti128_si256(v, 1));
+    }
 };
 
 struct Lanes512 {
     using Vector = __m512i;
     using Half = Lanes256;
     static constexpr std::size_t kLanes = 4;
-    CALVORN_CLMUL512_BODY Vector Load(const uint8_t *p) { return _mm512_loadu_si512(p); }
-    CALVORN_CLMUL512_BODY Vector Constants(FoldConstants k) {
-        return _mm512_broadcast_i32x4(Lanes128::Constants(k));
+    CALVORN_CLMUL512_BODY void Load(Vector &v, const uint8_t *p) { v = _mm512_loadu_si512(p); }
+    CALVORN_CLMUL512_BODY void Constants(Vector &k, FoldConstants c) {
+        k = _mm512_set_epi64(static_cast<long long>(c.forHigh), static_cast<long long>(c.forLow),
+                             static_cast<long long>(c.forHigh), static_cast<long long>(c.forLow),
+                             static_cast<long long>(c.forHigh), static_cast<long long>(c.forLow),
+                             static_cast<long long>(c.forHigh), static_cast<long long>(c.forLow));
     }
-    // Both products and the XOR with the next data in one VPTERNLOGQ would
-    // need the data here; the compiler fuses the two XORs by itself.
     CALVORN_CLMUL512_BODY Vector Fold(Vector a, Vector k) {
         return _mm512_xor_si512(_mm512_clmulepi64_epi128(a, k, 0x00), _mm512_clmulepi64_epi128(a, k, 0x11));
     }
-    CALVORN_CLMUL512_BODY Vector Xor(Vector a, Vector b) { return _mm512_xor_si512(a, b); }
-    CALVORN_CLMUL512_BODY Vector WithRegister(Vector a, uint16_t crc) {
-        return _mm512_xor_si512(a, _mm512_inserti32x4(_mm512_setzero_si512(), _mm_cvtsi32_si128(crc), 0));
+    // The compiler fuses the two XORs of each fold into one VPTERNLOGQ.
+    CALVORN_CLMUL512_BODY void FoldIn(Vector &v, const Vector &k, const uint8_t *p) {
+        v = _mm512_xor_si512(Fold(v, k), _mm512_loadu_si512(p));
     }
-    CALVORN_CLMUL512_BODY __m256i Low(Vector v) { return _mm512_castsi512_si256(v); }
-    CALVORN_CLMUL512_BODY __m256i High(Vector v) { return _mm512_castsi512_si256(_mm512_shuffle_i64x2(v, v, 0xEE)); }
+    CALVORN_CLMUL512_BODY void FoldOnto(Vector &sum, const Vector &v, const Vector &k) {
+        sum = _mm512_xor_si512(sum, Fold(v, k));
+    }
+    CALVORN_CLMUL512_BODY void AddRegister(Vector &v, uint16_t crc) {
+        v = _mm512_xor_si512(v, _mm512_inserti32x4(_mm512_setzero_si512(), _mm_cvtsi32_si128(crc), 0));
+    }
+    CALVORN_CLMUL512_BODY void Halve(__m256i &half, const Vector &v, FoldConstants c) {
+        __m256i k;
+        Lanes256::Constants(k, c);
+        half = _mm256_xor_si256(Lanes256::Fold(_mm512_castsi512_si256(v), k),
+                                _mm512_castsi512_si256(_mm512_shuffle_i64x2(v, v, 0xEE)));
+    }
 };
 
 }  // namespace

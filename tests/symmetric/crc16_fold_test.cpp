@@ -43,46 +43,35 @@ struct ModelLanes {
     };
     using Half = ModelLanes<(kLanesHere > 1 ? kLanesHere / 2 : 1)>;
 
-    static Vector Load(const uint8_t *p) {
-        Vector v;
-        std::memcpy(v.words, p, sizeof v.words);
-        return v;
+    static void Load(Vector &v, const uint8_t *p) { std::memcpy(v.words, p, sizeof v.words); }
+    static void Constants(Vector &k, FoldConstants c) {
+        for (std::size_t j = 0; j < kLanes; ++j) k.words[2 * j] = c.forLow, k.words[2 * j + 1] = c.forHigh;
     }
-    static Vector Constants(FoldConstants k) {
-        Vector v;
-        for (std::size_t j = 0; j < kLanes; ++j) v.words[2 * j] = k.forLow, v.words[2 * j + 1] = k.forHigh;
-        return v;
-    }
-    static Vector Fold(Vector a, Vector k) {
-        Vector v;
+    // sum ^= each lane's low half times its constant and high half times its constant.
+    static void FoldOnto(Vector &sum, const Vector &v, const Vector &k) {
         for (std::size_t j = 0; j < kLanes; ++j) {
             uint64_t lowLow, lowHigh, highLow, highHigh;
-            CarrylessMultiply(a.words[2 * j], k.words[2 * j], &lowLow, &lowHigh);
-            CarrylessMultiply(a.words[2 * j + 1], k.words[2 * j + 1], &highLow, &highHigh);
-            v.words[2 * j] = lowLow ^ highLow;
-            v.words[2 * j + 1] = lowHigh ^ highHigh;
+            CarrylessMultiply(v.words[2 * j], k.words[2 * j], &lowLow, &lowHigh);
+            CarrylessMultiply(v.words[2 * j + 1], k.words[2 * j + 1], &highLow, &highHigh);
+            sum.words[2 * j] ^= lowLow ^ highLow;
+            sum.words[2 * j + 1] ^= lowHigh ^ highHigh;
         }
-        return v;
     }
-    static Vector Xor(Vector a, Vector b) {
-        for (std::size_t i = 0; i < 2 * kLanes; ++i) a.words[i] ^= b.words[i];
-        return a;
+    static void FoldIn(Vector &v, const Vector &k, const uint8_t *p) {
+        Vector sum;
+        Load(sum, p);
+        FoldOnto(sum, v, k);
+        v = sum;
     }
-    static Vector WithRegister(Vector a, uint16_t crc) {
-        a.words[0] ^= crc;
-        return a;
+    static void AddRegister(Vector &v, uint16_t crc) { v.words[0] ^= crc; }
+    static void Halve(typename Half::Vector &half, const Vector &v, FoldConstants c) {
+        typename Half::Vector low, k;
+        std::memcpy(low.words, v.words, sizeof low.words);
+        std::memcpy(half.words, v.words + kLanes, sizeof half.words);
+        Half::Constants(k, c);
+        Half::FoldOnto(half, low, k);
     }
-    static typename Half::Vector Low(Vector v) {
-        typename Half::Vector h;
-        std::memcpy(h.words, v.words, sizeof h.words);
-        return h;
-    }
-    static typename Half::Vector High(Vector v) {
-        typename Half::Vector h;
-        std::memcpy(h.words, v.words + kLanes, sizeof h.words);
-        return h;
-    }
-    static void Words(Vector v, uint64_t *low, uint64_t *high) { *low = v.words[0], *high = v.words[1]; }
+    static void Words(const Vector &v, uint64_t *low, uint64_t *high) { *low = v.words[0], *high = v.words[1]; }
 };
 
 struct Width {
