@@ -4,9 +4,10 @@
 #   scripts/bench.sh                    every row
 #   scripts/bench.sh --filter RSA       only rows whose name contains RSA
 #   scripts/bench.sh --rounds 51        more rounds per row
-# The benchmark's library follows CALVORN_AES_PATH (vaes, aesni, mbedtls) and
-# CALVORN_SHA_PATH (shani, mbedtls) from the environment, to time the export
-# on a slower path; the released library never reads them.
+# The benchmark's library follows CALVORN_AES_PATH, CALVORN_SHA_PATH and
+# CALVORN_CRC_PATH (a path name of src/symmetric/*_paths.hpp) from the
+# environment, to time the export on a slower path; the released library
+# never reads them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/common.sh

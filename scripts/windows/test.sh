@@ -99,13 +99,13 @@ for arch in "$@"; do
     wineserver -k || true
 done
 
-# The AES and SHA paths: a second DLL from the same sources in its own tree,
+# The AES, SHA and CRC paths: a second DLL from the same sources in its own tree,
 # built with CALVORN_PATH_FROM_ENV (the shipped DLL above reads no
 # environment), runs paths_test.exe once per path. x86-64 only: the i686 DLL
 # has no processor-specific paths.
 for arch in "$@"; do
     [ "$arch" = x86_64 ] || continue
-    echo "== Windows $arch: AES and SHA paths =="
+    echo "== Windows $arch: AES, SHA and CRC paths =="
     deps=$PWD/build-windows/_deps/mbedtls-$arch
     tree=build-windows/$arch-paths
     build_tree "$tree" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-w64-$arch.cmake" \
@@ -116,9 +116,12 @@ for arch in "$@"; do
         tests/windows/paths_test.c "$deps/lib/libmbedcrypto.a" -o "$tree/tests/paths_test.exe"
     export WINEPREFIX=$PWD/build-windows/wine-$arch WINEARCH=win64
     [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot -i </dev/null >/dev/null 2>&1
-    for paths in "vaes shani" "aesni shani" "mbedtls mbedtls"; do
-        read -r aes sha <<<"$paths"
-        CALVORN_AES_PATH=$aes CALVORN_SHA_PATH=$sha timeout 300 wine "$tree/tests/paths_test.exe" \
+    # Each path of each table at least once (a path the processor lacks
+    # falls back to the next slower one).
+    for paths in "vaes shani-avx vpclmul512" "aesni-avx shani vpclmul256" "aesni shani pclmul-avx" \
+        "aesni shani pclmul" "mbedtls mbedtls sliced"; do
+        read -r aes sha crc <<<"$paths"
+        CALVORN_AES_PATH=$aes CALVORN_SHA_PATH=$sha CALVORN_CRC_PATH=$crc timeout 300 wine "$tree/tests/paths_test.exe" \
             "$tree/src/calvorn.dll" </dev/null || status=1
     done
     wineserver -k || true

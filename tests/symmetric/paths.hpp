@@ -1,40 +1,34 @@
-// The AES and SHA paths this processor runs, by name, for the path tests.
-// Which ones exist here is itself checked against /proc/cpuinfo
-// (cpu_features_test.cpp), so a missing path cannot pass unnoticed.
+// The AES and SHA paths this processor runs, by name and index in their
+// tables, for the path tests. Which ones exist here is itself checked
+// against /proc/cpuinfo (cpu_features_test.cpp), so a missing path cannot
+// pass unnoticed.
 #pragma once
 
-#include "symmetric/symmetric_paths.hpp"
+#include "symmetric/aes_paths.hpp"
+#include "symmetric/crc16_paths.hpp"
+#include "symmetric/sha_paths.hpp"
 
 #include <vector>
 
 namespace calvorn::test {
 
-struct AesPathName {
+struct PathName {
     const char *name;
-    AesPath path;
+    std::size_t path;  // index in the primitive's table
 };
-struct ShaPathName {
-    const char *name;
-    ShaPath path;
-};
+using AesPathName = PathName;
+using ShaPathName = PathName;
 
-inline const AesPathName kAesPaths[] = {
-    {"mbedtls", AesPath::kMbedTls}, {"aesni", AesPath::kAesNi}, {"vaes", AesPath::kVaes}};
-inline const ShaPathName kShaPaths[] = {{"mbedtls", ShaPath::kMbedTls}, {"shani", ShaPath::kShaNi}};
-
-inline std::vector<AesPathName> RunnableAesPaths() {
-    std::vector<AesPathName> paths;
-    for (const AesPathName &p : kAesPaths) {
-        if (AES_PathRuns(p.path)) paths.push_back(p);
+template <typename Kernel, std::size_t N>
+std::vector<PathName> RunnablePaths(const ProcessorPath<Kernel> (&table)[N]) {
+    std::vector<PathName> paths;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (table[i].runs(ProcessorFeatures())) paths.push_back({table[i].name, i});
     }
     return paths;
 }
-inline std::vector<ShaPathName> RunnableShaPaths() {
-    std::vector<ShaPathName> paths;
-    for (const ShaPathName &p : kShaPaths) {
-        if (SHA_PathRuns(p.path)) paths.push_back(p);
-    }
-    return paths;
-}
+inline std::vector<PathName> RunnableAesPaths() { return RunnablePaths(kAesPaths); }
+inline std::vector<PathName> RunnableShaPaths() { return RunnablePaths(kShaPaths); }
+inline std::vector<PathName> RunnableCrcPaths() { return RunnablePaths(kCrcPaths); }
 
 }  // namespace calvorn::test

@@ -1,13 +1,14 @@
 /*
- * The AES and SHA paths of calvorn.dll under Wine (scripts/windows/test.sh):
+ * The AES, SHA and CRC-16 paths of calvorn.dll under Wine (scripts/windows/test.sh):
  *   paths_test.exe PATH-TO-calvorn.dll
- * The DLL is a test build that follows CALVORN_AES_PATH and CALVORN_SHA_PATH
- * from the environment; the script runs this once per path. Every result is
+ * The DLL is a test build that follows CALVORN_AES_PATH, CALVORN_SHA_PATH and
+ * CALVORN_CRC_PATH from the environment; the script runs this once per path. Every result is
  * compared with Mbed TLS's own ECB and digests, linked into this program:
  * every key size, both directions, every whole-block length up to 1024
  * bytes in separate buffers, in place and 16 bytes before the input, and
  * a few lengths up to 1 MiB; SHA-1 and SHA-256 of every length from 0 to
- * 1100 bytes and of 1 MiB. The 1 MiB timings are printed for the record
+ * 1100 bytes and of 1 MiB; CRC-16 of every length from 0 to 1100 bytes and
+ * of 1 MiB against the bitwise definition. The 1 MiB timings are printed for the record
  * only. Last line: "N passed, M failed"; exit status 1 on any failure.
  */
 #include <windows.h>
@@ -37,6 +38,7 @@ static __typeof__(AES_Encryption) *aesEncrypt;
 static __typeof__(AES_Decryption) *aesDecrypt;
 static __typeof__(HASH_1_Encrypt) *sha1;
 static __typeof__(HASH_256_Encrypt) *sha256;
+static __typeof__(CRC16) *crc16;
 
 static void fill(uint8_t *p, size_t n, uint32_t seed) {
     size_t i;
@@ -96,9 +98,22 @@ static double seconds(void) {
     return (double)now.QuadPart / (double)frequency.QuadPart;
 }
 
+/* The reflected CRC-16 of polynomial 0x8005, one bit at a time. */
+static void check_crc(const uint8_t *data, size_t n) {
+    uint16_t expected = 0x1D0F, got = 0;
+    size_t i;
+    int bit;
+    for (i = 0; i < n; ++i) {
+        expected ^= data[i];
+        for (bit = 0; bit < 8; ++bit) expected = (expected & 1u) ? (uint16_t)((expected >> 1) ^ 0xA001u) : (uint16_t)(expected >> 1);
+    }
+    check(crc16(0x1D0F, data, (uint32_t)n, &got) == 0 && got == expected, "CRC-16 (bytes)", (unsigned)n, 0, 0);
+}
+
 int main(int argc, char **argv) {
     enum { kMiB = 1 << 20 };
-    const char *aesPath = getenv("CALVORN_AES_PATH"), *shaPath = getenv("CALVORN_SHA_PATH");
+    const char *aesPath = getenv("CALVORN_AES_PATH"), *shaPath = getenv("CALVORN_SHA_PATH"),
+               *crcPath = getenv("CALVORN_CRC_PATH");
     static const size_t longLengths[] = {16 * 4099, 16 * 20001, kMiB};
     HMODULE module;
     uint8_t *data, *region, *expected, *separate;
@@ -118,7 +133,8 @@ int main(int argc, char **argv) {
     aesDecrypt = (__typeof__(AES_Decryption) *)(void (*)(void))GetProcAddress(module, "AES_Decryption");
     sha1 = (__typeof__(HASH_1_Encrypt) *)(void (*)(void))GetProcAddress(module, "HASH_1_Encrypt");
     sha256 = (__typeof__(HASH_256_Encrypt) *)(void (*)(void))GetProcAddress(module, "HASH_256_Encrypt");
-    if (!aesEncrypt || !aesDecrypt || !sha1 || !sha256) {
+    crc16 = (__typeof__(CRC16) *)(void (*)(void))GetProcAddress(module, "CRC16");
+    if (!aesEncrypt || !aesDecrypt || !sha1 || !sha256 || !crc16) {
         printf("FAIL: exports missing\n");
         return 1;
     }
@@ -133,6 +149,8 @@ int main(int argc, char **argv) {
     for (i = 0; i < sizeof longLengths / sizeof longLengths[0]; ++i) check_aes(data, longLengths[i], region, expected, separate);
     for (n = 0; n <= 1100; ++n) check_sha(data + (n & 1), n);
     check_sha(data, kMiB);
+    for (n = 0; n <= 1100; ++n) check_crc(data + (n & 15), n);
+    check_crc(data, kMiB);
 
     start = seconds();
     for (i = 0; i < 20; ++i) aesEncrypt(data, kMiB, separate, data, 16);
@@ -140,8 +158,8 @@ int main(int argc, char **argv) {
     start = seconds();
     for (i = 0; i < 20; ++i) sha256(data, kMiB, separate);
     shaTime = (seconds() - start) / 20;
-    printf("paths AES %s, SHA %s: AES-128 encrypt %.2f GB/s, SHA-256 %.2f GB/s at 1 MiB (for the record)\n",
-           aesPath ? aesPath : "(unset)", shaPath ? shaPath : "(unset)", kMiB / aesTime / 1e9, kMiB / shaTime / 1e9);
+    printf("paths AES %s, SHA %s, CRC %s: AES-128 encrypt %.2f GB/s, SHA-256 %.2f GB/s at 1 MiB (for the record)\n",
+           aesPath ? aesPath : "(unset)", shaPath ? shaPath : "(unset)", crcPath ? crcPath : "(unset)", kMiB / aesTime / 1e9, kMiB / shaTime / 1e9);
     printf("%d passed, %d failed\n", passed, failed);
     free(data);
     free(region);
