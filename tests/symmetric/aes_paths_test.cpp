@@ -48,30 +48,39 @@ Bytes OnPath(AesPath path, bool encrypt, Layout layout, const Bytes &data, const
     return Bytes(output, output + data.size());
 }
 
-void ExpectPeerAgrees(std::size_t length, uint32_t seed) {
-    for (const AesPathName &path : RunnableAesPaths()) {
-        for (std::size_t keyLen : kKeyLengths) {
-            const Bytes key = PatternBytes(keyLen, seed), data = PatternBytes(length, seed + 1);
-            for (const bool encrypt : {true, false}) {
-                const Bytes expected = PeerAesEcb(encrypt, key, data);
-                for (const LayoutName &layout : kLayouts) {
-                    ASSERT_EQ(OnPath(path.path, encrypt, layout.layout, data, key), expected)
-                        << path.name << ", keyLen " << keyLen << (encrypt ? ", encrypt, " : ", decrypt, ")
-                        << layout.name << ", " << length << " bytes";
-                }
+void ExpectPeerAgrees(const AesPathName &path, std::size_t length, uint32_t seed) {
+    for (std::size_t keyLen : kKeyLengths) {
+        const Bytes key = PatternBytes(keyLen, seed), data = PatternBytes(length, seed + 1);
+        for (const bool encrypt : {true, false}) {
+            const Bytes expected = PeerAesEcb(encrypt, key, data);
+            for (const LayoutName &layout : kLayouts) {
+                ASSERT_EQ(OnPath(path.path, encrypt, layout.layout, data, key), expected)
+                    << path.name << ", keyLen " << keyLen << (encrypt ? ", encrypt, " : ", decrypt, ")
+                    << layout.name << ", " << length << " bytes";
             }
         }
     }
 }
 
-TEST(AesPaths, EveryWholeBlockLengthUpTo1024AgreesWithOpenSsl) {
-    for (std::size_t length = 16; length <= 1024; length += 16) ExpectPeerAgrees(length, static_cast<uint32_t>(length));
+class AesPaths : public testing::TestWithParam<AesPathName> {
+protected:
+    void SetUp() override { CALVORN_SKIP_UNLESS_RUNS(AES_PathRuns, GetParam()); }
+};
+
+TEST_P(AesPaths, EveryWholeBlockLengthUpTo1024AgreesWithOpenSsl) {
+    for (std::size_t length = 16; length <= 1024; length += 16) {
+        ExpectPeerAgrees(GetParam(), length, static_cast<uint32_t>(length));
+    }
 }
 
-TEST(AesPaths, RandomLengthsUpTo1MiBAgreeWithOpenSsl) {
+TEST_P(AesPaths, RandomLengthsUpTo1MiBAgreeWithOpenSsl) {
     std::mt19937 rng(13);
-    for (int round = 0; round < 4; ++round) ExpectPeerAgrees(16 * (1 + rng() % 65536), static_cast<uint32_t>(rng()));
+    for (int round = 0; round < 4; ++round) {
+        ExpectPeerAgrees(GetParam(), 16 * (1 + rng() % 65536), static_cast<uint32_t>(rng()));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, AesPaths, testing::ValuesIn(kAesPaths), PathTestName<AesPathName>);
 
 #if defined(CALVORN_AES_KERNELS)
 // The kernels take the round keys wherever the context keeps them: on and

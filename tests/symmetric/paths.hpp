@@ -1,11 +1,18 @@
-// The AES and SHA paths this processor runs, by name, for the path tests.
-// Which ones exist here is itself checked against /proc/cpuinfo
-// (cpu_features_test.cpp), so a missing path cannot pass unnoticed.
+// The AES and SHA paths by name, for the path tests: each test runs on every
+// path and reports each one this processor lacks as skipped. Which ones
+// exist here is itself checked against /proc/cpuinfo (cpu_features_test.cpp),
+// so a missing path cannot pass unnoticed.
 #pragma once
 
 #include "symmetric/symmetric_paths.hpp"
 
+#include <gtest/gtest.h>
+
 #include <vector>
+
+// In a test body or SetUp: skips, naming the path, where it does not run here.
+#define CALVORN_SKIP_UNLESS_RUNS(runs, named) \
+    if (!runs((named).path)) GTEST_SKIP() << "this processor does not run the " << (named).name << " path"
 
 namespace calvorn::test {
 
@@ -21,6 +28,12 @@ struct ShaPathName {
 inline const AesPathName kAesPaths[] = {
     {"mbedtls", AesPath::kMbedTls}, {"aesni", AesPath::kAesNi}, {"vaes", AesPath::kVaes}};
 inline const ShaPathName kShaPaths[] = {{"mbedtls", ShaPath::kMbedTls}, {"shani", ShaPath::kShaNi}};
+
+// The test names of INSTANTIATE_TEST_SUITE_P over kAesPaths or kShaPaths.
+template <typename PathName>
+std::string PathTestName(const testing::TestParamInfo<PathName> &param) {
+    return param.param.name;
+}
 
 inline std::vector<AesPathName> RunnableAesPaths() {
     std::vector<AesPathName> paths;

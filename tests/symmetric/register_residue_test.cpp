@@ -6,6 +6,7 @@
 // are stored by the instructions the call returns into, and every call
 // starts from cleared registers (vector_registers.hpp).
 #include "aes_peer.hpp"
+#include "aes_secrets.hpp"
 #include "crc16_reference.hpp"
 #include "paths.hpp"
 #include "peer_schedules.hpp"
@@ -130,22 +131,6 @@ TEST(RegisterProbe, FindsASecretInEveryKindOfLaneAndNothingInClearedRegisters) {
     }
 }
 
-// An AES call's secrets: the key, both round-key schedules and the
-// plaintext (the ciphertext is public).
-SecretWindows AesSecrets(const Bytes &key, const Bytes &plaintext) {
-    SecretWindows windows(kWindow);
-    windows.Add("key", key);
-    for (const bool decrypt : {false, true}) {
-        const std::vector<Bytes> roundKeys = PeerAesRoundKeys(key, decrypt);
-        for (std::size_t r = 0; r < roundKeys.size(); ++r) {
-            windows.Add(std::string(decrypt ? "decryption" : "encryption") + " round key " + std::to_string(r),
-                        roundKeys[r]);
-        }
-    }
-    windows.Add("plaintext", plaintext);
-    return windows;
-}
-
 struct AesCaller {
     const char *name;
     AesPath path;
@@ -157,7 +142,7 @@ class AesRegisters : public testing::TestWithParam<AesCaller> {};
 TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
     CALVORN_SKIP_WITHOUT_PROBE();
     const AesCaller &caller = GetParam();
-    if (!AES_PathRuns(caller.path)) GTEST_SKIP() << "this processor does not run the " << caller.name << " path";
+    CALVORN_SKIP_UNLESS_RUNS(AES_PathRuns, caller);
     uint32_t seed = 100;
     for (const std::size_t keyLen : {16u, 24u, 32u}) {
         // One block, pairs, the groups of 4, 8 and 16 and what is left over.
@@ -172,7 +157,7 @@ TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
                                               Arg(output.data()), Arg(key.data()), keyLen};
                 const void *function = caller.exported ? Address(encrypt ? AES_Encryption : AES_Decryption)
                                                        : Address(internal::AES_EcbOnPath);
-                const SecretWindows secrets = AesSecrets(key, encrypt ? input : expected);
+                const SecretWindows secrets = AesSecrets(kWindow, key, encrypt ? input : expected);
                 uint64_t result = 1;
                 const std::vector<std::string> residue =
                     CallAndProbe(function, caller.exported ? exportArgs : pathArgs, {&secrets}, result);
@@ -191,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, AesRegisters,
                                          AesCaller{"aesni", AesPath::kAesNi, false},
                                          AesCaller{"vaes", AesPath::kVaes, false},
                                          AesCaller{"export", AesPath::kMbedTls, true}),
-                         [](const testing::TestParamInfo<AesCaller> &param) { return param.param.name; });
+                         PathTestName<AesCaller>);
 
 // A SHA call's secrets: the message (as read and as loaded word by word
 // big-endian), each chaining value and the digest, word by word in both
@@ -222,7 +207,7 @@ class ShaRegisters : public testing::TestWithParam<ShaCaller> {};
 TEST_P(ShaRegisters, NoMessageChainingValueOrDigestLeftInAVectorRegister) {
     CALVORN_SKIP_WITHOUT_PROBE();
     const ShaCaller &caller = GetParam();
-    if (!SHA_PathRuns(caller.path)) GTEST_SKIP() << "this processor does not run the " << caller.name << " path";
+    CALVORN_SKIP_UNLESS_RUNS(SHA_PathRuns, caller);
     for (const bool sha256 : {false, true}) {
         // Padding in the last block, in a block of its own, several blocks.
         for (const std::size_t length : {3u, 64u, 200u, 1000u}) {
@@ -263,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ShaRegisters,
                          testing::Values(ShaCaller{"mbedtls", ShaPath::kMbedTls, false},
                                          ShaCaller{"shani", ShaPath::kShaNi, false},
                                          ShaCaller{"export", ShaPath::kMbedTls, true}),
-                         [](const testing::TestParamInfo<ShaCaller> &param) { return param.param.name; });
+                         PathTestName<ShaCaller>);
 
 struct CrcCaller {
     const char *name;
@@ -302,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CrcCaller{"sliced", AlwaysRuns, Address(internal::CRC16_Sliced), false},
                     CrcCaller{"carryless", internal::CRC16_HasCarryless, Address(internal::CRC16_Carryless), false},
                     CrcCaller{"export", AlwaysRuns, Address(CRC16), true}),
-    [](const testing::TestParamInfo<CrcCaller> &param) { return param.param.name; });
+    PathTestName<CrcCaller>);
 
 }  // namespace
 }  // namespace calvorn::test
