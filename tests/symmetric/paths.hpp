@@ -29,7 +29,9 @@ inline const AesPathName kAesPaths[] = {
     {"mbedtls", AesPath::kMbedTls}, {"aesni", AesPath::kAesNi}, {"vaes", AesPath::kVaes}};
 inline const ShaPathName kShaPaths[] = {{"mbedtls", ShaPath::kMbedTls}, {"shani", ShaPath::kShaNi}};
 
-// The test names of INSTANTIATE_TEST_SUITE_P over kAesPaths or kShaPaths.
+// How a test names its parameter, and the test names of INSTANTIATE_TEST_SUITE_P over kAesPaths or kShaPaths.
+inline void PrintTo(const AesPathName &path, std::ostream *out) { *out << path.name; }
+inline void PrintTo(const ShaPathName &path, std::ostream *out) { *out << path.name; }
 template <typename PathName>
 std::string PathTestName(const testing::TestParamInfo<PathName> &param) {
     return param.param.name;

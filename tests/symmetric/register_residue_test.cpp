@@ -72,8 +72,14 @@ std::string Joined(const std::vector<std::string> &lines) {
     return joined;
 }
 
+// The sanitizers' runtimes copy memory through the vector registers on the
+// library's behalf (their memcpy): measured in ordinary builds only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CALVORN_SKIP_WITHOUT_PROBE() GTEST_SKIP() << "measured in ordinary builds only"
+#else
 #define CALVORN_SKIP_WITHOUT_PROBE() \
     if (VectorRegisterWidth() == 0) GTEST_SKIP() << "the register probe is written for x86-64"
+#endif
 
 // The probe itself: a value left in any lane of any register is found, and
 // cleared registers give nothing.
@@ -131,13 +137,21 @@ TEST(RegisterProbe, FindsASecretInEveryKindOfLaneAndNothingInClearedRegisters) {
     }
 }
 
-struct AesCaller {
+// Who makes the call: a path's hook, or the export on the active path.
+template <typename Path>
+struct Caller {
     const char *name;
-    AesPath path;
-    bool exported;  // through AES_Encryption / AES_Decryption, on the active path
+    Path path;
+    bool exported;
 };
-
-class AesRegisters : public testing::TestWithParam<AesCaller> {};
+template <typename Path>
+void PrintTo(const Caller<Path> &caller, std::ostream *out) {
+    *out << caller.name;
+}
+using AesCaller = Caller<AesPath>;
+using ShaCaller = Caller<ShaPath>;
+using AesRegisters = testing::TestWithParam<AesCaller>;
+using ShaRegisters = testing::TestWithParam<ShaCaller>;
 
 TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
     CALVORN_SKIP_WITHOUT_PROBE();
@@ -196,14 +210,6 @@ Bytes WordsSwapped(Bytes bytes) {
     return bytes;
 }
 
-struct ShaCaller {
-    const char *name;
-    ShaPath path;
-    bool exported;  // through HASH_1_Encrypt / HASH_256_Encrypt, on the active path
-};
-
-class ShaRegisters : public testing::TestWithParam<ShaCaller> {};
-
 TEST_P(ShaRegisters, NoMessageChainingValueOrDigestLeftInAVectorRegister) {
     CALVORN_SKIP_WITHOUT_PROBE();
     const ShaCaller &caller = GetParam();
@@ -256,6 +262,7 @@ struct CrcCaller {
     const void *function;  // (crc, input, length) giving the register, or the export
     bool exported;
 };
+void PrintTo(const CrcCaller &caller, std::ostream *out) { *out << caller.name; }
 
 bool AlwaysRuns() { return true; }
 
