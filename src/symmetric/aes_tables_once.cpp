@@ -3,17 +3,12 @@
 #include "frame/mbed_handle.hpp"  // brings in the configuration (MBEDTLS_AES_ROM_TABLES)
 #include "frame/run_once.hpp"
 
-#include <atomic>
-
 namespace calvorn {
 
 #if !defined(MBEDTLS_AES_ROM_TABLES)
 namespace {
 
 OnceFlag tablesOnce = CALVORN_ONCE_INIT;
-// Set, with release order, once the tables are complete: later calls see it
-// and skip the once primitive, which costs a call into the C library.
-std::atomic<bool> tablesBuilt{false};
 
 // One key set-up under an all-zero key: Mbed TLS builds its tables on the way
 // (and, with AES-NI, caches its CPU-feature probe). The context holds nothing
@@ -22,7 +17,6 @@ void BuildTables() {
     AesContext context;
     static const unsigned char kZeroKey[16] = {};
     (void)mbedtls_aes_setkey_enc(context.get(), kZeroKey, 128);
-    tablesBuilt.store(true, std::memory_order_release);
 }
 
 }  // namespace
@@ -30,7 +24,7 @@ void BuildTables() {
 
 void AES_EnsureTables() noexcept {
 #if !defined(MBEDTLS_AES_ROM_TABLES)
-    if (!tablesBuilt.load(std::memory_order_acquire)) RunOnce(tablesOnce, BuildTables);
+    RunOnce(tablesOnce, BuildTables);
 #endif
 }
 

@@ -11,8 +11,9 @@ namespace calvorn {
 
 // Returns once the dependency's AES tables are complete. The first call in the
 // process (on whichever thread) runs one throw-away key set-up; concurrent
-// first calls wait for it to finish; later calls return at once. Nothing runs
-// at load time. With ROM tables configured it does nothing.
+// first calls wait for it to finish. Nothing runs at load time. With ROM
+// tables configured it does nothing. Called once, by the AES path's first
+// choice (aes_paths.hpp): the exports, which see that choice, skip it.
 void AES_EnsureTables() noexcept;
 
 }  // namespace calvorn

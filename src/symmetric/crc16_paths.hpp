@@ -1,27 +1,50 @@
-// The two ways CRC16 computes its register, both giving the value of the
-// plain byte-at-a-time table loop for every input: slicing over the tables
-// of crc16_table.hpp, and on x86-64 processors with carry-less
-// multiplication, folding 64 bytes at a time with PCLMULQDQ. CRC16 takes
-// the second for long inputs when the processor has it. Internal: the tests
-// reach each path through these hooks; nothing outside the library does.
+// The paths of CRC16, slowest first, chosen through frame/processor_path.hpp
+// under the cap CALVORN_CRC_PATH: table slicing (crc16_sliced.hpp), and on
+// x86-64 carry-less folding (crc16_fold.hpp) on 128 bits with PCLMULQDQ
+// (legacy SSE, then VEX encoded for processors with AVX), on 256 bits and on
+// 512 bits with VPCLMULQDQ. Every path gives the value of the plain
+// byte-at-a-time table loop for every input. CRC16 takes the chosen path
+// for inputs of kCrc16FoldMinLength bytes and more, the sliced steps below.
 #pragma once
+
+#include "frame/processor_path.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace calvorn::internal {
+namespace calvorn {
 
-// The register after `length` bytes from `crc`, by table slicing.
-uint16_t CRC16_Sliced(uint16_t crc, const uint8_t *input, std::size_t length) noexcept;
+// The register after `length` bytes from `crc`.
+using CrcKernel = uint16_t (*)(uint16_t crc, const uint8_t *input, std::size_t length) noexcept;
 
-// True when the carry-less path is built in and this processor runs it.
-bool CRC16_HasCarryless() noexcept;
+uint16_t CRC16_Sliced(uint16_t, const uint8_t *, std::size_t) noexcept;
+#if defined(CALVORN_X86_64_KERNELS)
+uint16_t CRC16_Pclmul(uint16_t, const uint8_t *, std::size_t) noexcept;
+uint16_t CRC16_PclmulAvx(uint16_t, const uint8_t *, std::size_t) noexcept;
+uint16_t CRC16_Vpclmul256(uint16_t, const uint8_t *, std::size_t) noexcept;
+uint16_t CRC16_Vpclmul512(uint16_t, const uint8_t *, std::size_t) noexcept;
+#endif
 
-// The register after `length` bytes from `crc` by carry-less folding; only
-// when CRC16_HasCarryless(). Inputs shorter than kCrc16CarrylessMinLength
-// go to the sliced path.
-uint16_t CRC16_Carryless(uint16_t crc, const uint8_t *input, std::size_t length) noexcept;
+inline constexpr ProcessorPath<CrcKernel> kCrcPaths[] = {
+    {"sliced", AlwaysRuns, CRC16_Sliced},
+#if defined(CALVORN_X86_64_KERNELS)
+    {"pclmul", [](const CpuFeatures &f) noexcept { return f.pclmul; }, CRC16_Pclmul},
+    {"pclmul-avx", [](const CpuFeatures &f) noexcept { return f.pclmul && f.avx2; }, CRC16_PclmulAvx},
+    {"vpclmul256", [](const CpuFeatures &f) noexcept { return f.vpclmul256; }, CRC16_Vpclmul256},
+    {"vpclmul512", [](const CpuFeatures &f) noexcept { return f.vpclmul512; }, CRC16_Vpclmul512},
+#endif
+};
 
-inline constexpr std::size_t kCrc16CarrylessMinLength = 128;
+// The path CRC16 takes for long inputs.
+extern PathChoice<CrcKernel, sizeof kCrcPaths / sizeof kCrcPaths[0]> crcPath;
 
-}  // namespace calvorn::internal
+inline constexpr std::size_t kCrc16FoldMinLength = 128;
+
+namespace internal {
+// The test hook: the register on kCrcPaths[path], which must run here.
+inline uint16_t CRC16_OnPath(std::size_t path, uint16_t crc, const uint8_t *input, std::size_t length) noexcept {
+    return kCrcPaths[path].kernel(crc, input, length);
+}
+}  // namespace internal
+
+}  // namespace calvorn

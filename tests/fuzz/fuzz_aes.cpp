@@ -8,7 +8,9 @@
 // read.
 #include "calvorn.h"
 #include "fuzz_support.hpp"
-#include "symmetric/symmetric_paths.hpp"
+
+#include <iterator>
+#include "symmetric/aes_paths.hpp"
 
 using namespace calvorn::fuzz;
 
@@ -53,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
                                           : AES_Encryption(output.data(), inputLen, back.data(), key.data(), keyLen);
         Require(r2 == 0 && back.Contents(plain.size()) == plain, "AES round trip");
     }
-    for (const calvorn::AesPath path : {calvorn::AesPath::kMbedTls, calvorn::AesPath::kAesNi, calvorn::AesPath::kVaes}) {
-        if (!calvorn::AES_PathRuns(path)) continue;
+    for (std::size_t path = 0; path < std::size(calvorn::kAesPaths); ++path) {
+        if (!calvorn::kAesPaths[path].runs(calvorn::ProcessorFeatures())) continue;
         for (const bool encrypt : {true, false}) {
             Guarded region(16 + plain.size());
             std::copy(plain.begin(), plain.end(), region.data() + 16);

@@ -4,7 +4,9 @@
 // the empty message; the message buffer holds exactly its bytes.
 #include "calvorn.h"
 #include "fuzz_support.hpp"
-#include "symmetric/symmetric_paths.hpp"
+
+#include <iterator>
+#include "symmetric/sha_paths.hpp"
 
 #include <openssl/evp.h>
 
@@ -25,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const Bytes hashed = len1 > 0 ? message : Bytes{};
     Require(sha1.Contents(20) == calvorn::test::PeerDigest(EVP_sha1(), hashed), "SHA-1 differs from the peer");
     Require(sha256.Contents(32) == calvorn::test::PeerDigest(EVP_sha256(), message), "SHA-256 differs from the peer");
-    for (const calvorn::ShaPath path : {calvorn::ShaPath::kMbedTls, calvorn::ShaPath::kShaNi}) {
-        if (!calvorn::SHA_PathRuns(path)) continue;
+    for (std::size_t path = 0; path < std::size(calvorn::kShaPaths); ++path) {
+        if (!calvorn::kShaPaths[path].runs(calvorn::ProcessorFeatures())) continue;
         Guarded one(20), two(32);
         calvorn::internal::SHA1_DigestOnPath(path, input.data(), message.size(), one.data());
         calvorn::internal::SHA256_DigestOnPath(path, input.data(), message.size(), two.data());

@@ -5,15 +5,13 @@
 #include "aes_peer.hpp"
 #include "paths.hpp"
 
-#include "frame/mbedtls_compat.hpp"
-#include "symmetric/aes_blocks.hpp"
-
 #include <gtest/gtest.h>
 
 #include <mbedtls/aes.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <random>
 
 namespace calvorn::test {
@@ -32,7 +30,7 @@ constexpr LayoutName kLayouts[] = {{"separate", Layout::kSeparate},
                                    {"output 16 bytes before input", Layout::kOutputSixteenBefore}};
 
 // One call on the path; the result as the layout leaves it at `output`.
-Bytes OnPath(AesPath path, bool encrypt, Layout layout, const Bytes &data, const Bytes &key) {
+Bytes OnPath(std::size_t path, bool encrypt, Layout layout, const Bytes &data, const Bytes &key) {
     const auto len = static_cast<int32_t>(data.size()), keyLen = static_cast<int32_t>(key.size());
     Bytes region(data.size() + 32, 0xA5);
     uint8_t *input = region.data() + 16, *output = region.data() + 16;
@@ -64,7 +62,7 @@ void ExpectPeerAgrees(const AesPathName &path, std::size_t length, uint32_t seed
 
 class AesPaths : public testing::TestWithParam<AesPathName> {
 protected:
-    void SetUp() override { CALVORN_SKIP_UNLESS_RUNS(AES_PathRuns, GetParam()); }
+    void SetUp() override { CALVORN_SKIP_UNLESS_RUNS(GetParam()); }
 };
 
 TEST_P(AesPaths, EveryWholeBlockLengthUpTo1024AgreesWithOpenSsl) {
@@ -80,45 +78,33 @@ TEST_P(AesPaths, RandomLengthsUpTo1MiBAgreeWithOpenSsl) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AesPaths, testing::ValuesIn(kAesPaths), PathTestName<AesPathName>);
-
-#if defined(CALVORN_AES_KERNELS)
-// The kernels take the round keys wherever the context keeps them: on and
-// off a 16-byte boundary, for both key schedules.
-TEST(AesPaths, KernelsTakeRoundKeysAtAnyAlignment) {
-    using Kernel = void (*)(const unsigned char *, int, bool, const uint8_t *, uint8_t *, std::size_t);
-    struct Named {
-        const char *name;
-        AesPath path;
-        Kernel kernel;
-    };
-    const Named kernels[] = {{"aesni", AesPath::kAesNi, AES_BlocksAesNi}, {"vaes", AesPath::kVaes, AES_BlocksVaes}};
+// Every path takes the call's context wherever the caller put it, and the
+// round keys wherever Mbed TLS's set-up put them inside it: with Mbed TLS
+// 2.28 on x86-64 they start at the context's buffer, 8 bytes off a 16-byte
+// boundary when the context is.
+TEST_P(AesPaths, KernelsTakeContextsOnAndOffA16ByteBoundary) {
     const Bytes data = PatternBytes(16 * 37, 5);
-    for (const Named &k : kernels) {
-        if (!AES_PathRuns(k.path)) continue;
-        for (std::size_t keyLen : kKeyLengths) {
-            const Bytes key = PatternBytes(keyLen, 6);
-            for (const bool encrypt : {true, false}) {
-                mbedtls_aes_context ctx;
-                mbedtls_aes_init(&ctx);
-                const auto bits = static_cast<unsigned>(8 * keyLen);
-                ASSERT_EQ(encrypt ? mbedtls_aes_setkey_enc(&ctx, key.data(), bits)
-                                  : mbedtls_aes_setkey_dec(&ctx, key.data(), bits), 0);
-                const int rounds = static_cast<int>(keyLen / 4 + 6);
-                alignas(16) unsigned char copies[16 * 15 + 16];
-                for (std::size_t offset : {0u, 4u, 8u}) {
-                    std::memcpy(copies + offset, mbed::AesRoundKeys(&ctx), 16 * (rounds + 1));
-                    Bytes out(data.size());
-                    k.kernel(copies + offset, rounds, !encrypt, data.data(), out.data(), data.size() / 16);
-                    EXPECT_EQ(out, PeerAesEcb(encrypt, key, data))
-                        << k.name << ", keyLen " << keyLen << ", keys at offset " << offset;
-                }
-                mbedtls_aes_free(&ctx);
+    const AesPathName &path = GetParam();
+    for (std::size_t keyLen : kKeyLengths) {
+        const Bytes key = PatternBytes(keyLen, 6);
+        for (const bool encrypt : {true, false}) {
+            for (std::size_t offset : {0u, 8u}) {
+                alignas(64) unsigned char storage[sizeof(mbedtls_aes_context) + 64];
+                auto *context = new (storage + offset) mbedtls_aes_context;
+                mbedtls_aes_init(context);
+                Bytes out(data.size());
+                EXPECT_EQ(kAesPaths[path.path].kernel(context, encrypt, key.data(), static_cast<unsigned>(8 * keyLen),
+                                                      data.data(), out.data(), data.size() / 16),
+                          0);
+                mbedtls_aes_free(context);
+                EXPECT_EQ(out, PeerAesEcb(encrypt, key, data))
+                    << path.name << ", keyLen " << keyLen << ", context at offset " << offset;
             }
         }
     }
 }
-#endif
+
+INSTANTIATE_TEST_SUITE_P(Paths, AesPaths, testing::ValuesIn(AllPaths(kAesPaths)), PathTestName);
 
 }  // namespace
 }  // namespace calvorn::test

@@ -27,7 +27,7 @@ TEST_P(AesStackResidue, NoKeyRoundKeyOrPlaintextInDeadStack) {
     GTEST_SKIP() << "the sanitizers keep their own copies of locals: measured in ordinary builds only";
 #endif
     const AesPathName &path = GetParam();
-    CALVORN_SKIP_UNLESS_RUNS(AES_PathRuns, path);
+    CALVORN_SKIP_UNLESS_RUNS(path);
     uint32_t seed = 300;
     for (const std::size_t keyLen : {16u, 24u, 32u}) {
         for (const std::size_t blocks : {1u, 2u, 9u, 17u, 31u}) {
@@ -59,7 +59,7 @@ TEST_P(AesStackResidue, NoKeyRoundKeyOrPlaintextInDeadStack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AesStackResidue, testing::ValuesIn(kAesPaths), PathTestName<AesPathName>);
+INSTANTIATE_TEST_SUITE_P(Paths, AesStackResidue, testing::ValuesIn(AllPaths(kAesPaths)), PathTestName);
 
 }  // namespace
 }  // namespace calvorn::test

@@ -74,46 +74,59 @@ TEST(CpuFeatures, AgreeWithProcCpuinfo) {
     }
 }
 
+// Every table's chooser: a cap names its path where that runs, else the
+// next slower one that does; never a path the processor lacks.
+template <typename Kernel, std::size_t N>
+void ExpectCapsChooseTheNamedPathOrTheNextSlowerOne(const ProcessorPath<Kernel> (&table)[N]) {
+    const CpuFeatures &cpu = ProcessorFeatures();
+    for (std::size_t named = 0; named < N; ++named) {
+        SCOPED_TRACE(table[named].name);
+        std::size_t expected = named;
+        while (!table[expected].runs(cpu)) --expected;  // the first entry always runs
+        EXPECT_EQ(ChoosePath(table, table[named].name, cpu), expected);
+    }
+}
+
 TEST(SymmetricPaths, CapsChooseTheNamedPathOrTheNextSlowerOne) {
-    for (const AesPathName &p : kAesPaths) {
-        SCOPED_TRACE(p.name);
-        const AesPath chosen = internal::AES_ChoosePath(p.name);
-        EXPECT_TRUE(AES_PathRuns(chosen));
-        EXPECT_LE(static_cast<int>(chosen), static_cast<int>(p.path));
-        if (AES_PathRuns(p.path)) {
-            EXPECT_EQ(chosen, p.path);
-        }
-    }
-    for (const ShaPathName &p : kShaPaths) {
-        SCOPED_TRACE(p.name);
-        const ShaPath chosen = internal::SHA_ChoosePath(p.name);
-        EXPECT_TRUE(SHA_PathRuns(chosen));
-        EXPECT_EQ(chosen, SHA_PathRuns(p.path) ? p.path : ShaPath::kMbedTls);
-    }
+    ExpectCapsChooseTheNamedPathOrTheNextSlowerOne(kAesPaths);
+    ExpectCapsChooseTheNamedPathOrTheNextSlowerOne(kShaPaths);
+    ExpectCapsChooseTheNamedPathOrTheNextSlowerOne(kCrcPaths);
+}
+
+// The portable path leads each table and always runs.
+TEST(SymmetricPaths, EachTableStartsWithItsPortablePath) {
+    EXPECT_STREQ(kAesPaths[0].name, "mbedtls");
+    EXPECT_STREQ(kShaPaths[0].name, "mbedtls");
+    EXPECT_STREQ(kCrcPaths[0].name, "sliced");
 }
 
 // No cap, or one the library does not know: the fastest path that runs.
 TEST(SymmetricPaths, NoCapChoosesTheFastestPathThatRuns) {
-    const AesPath fastestAes = RunnableAesPaths().back().path;
-    const ShaPath fastestSha = RunnableShaPaths().back().path;
+    const CpuFeatures &cpu = ProcessorFeatures();
     for (const char *cap : {static_cast<const char *>(nullptr), "", "auto", "AESNI", "sse"}) {
         SCOPED_TRACE(cap ? cap : "null");
-        EXPECT_EQ(internal::AES_ChoosePath(cap), fastestAes);
-        EXPECT_EQ(internal::SHA_ChoosePath(cap), fastestSha);
+        EXPECT_EQ(ChoosePath(kAesPaths, cap, cpu), RunnableAesPaths().back().path);
+        EXPECT_EQ(ChoosePath(kShaPaths, cap, cpu), RunnableShaPaths().back().path);
+        EXPECT_EQ(ChoosePath(kCrcPaths, cap, cpu), RunnableCrcPaths().back().path);
     }
 }
 
 // The exports take the fastest path unless the build caps it; this test
-// binary runs with CALVORN_AES_PATH=mbedtls and CALVORN_SHA_PATH=mbedtls in
-// its environment, which only a CALVORN_PATH_FROM_ENV build may follow.
+// binary runs with CALVORN_AES_PATH=mbedtls, CALVORN_SHA_PATH=mbedtls and
+// CALVORN_CRC_PATH=sliced in its environment, which only a
+// CALVORN_PATH_FROM_ENV build may follow.
 TEST(SymmetricPaths, ActivePathFollowsTheEnvironmentOnlyWhenBuiltTo) {
+    const CpuFeatures &cpu = ProcessorFeatures();
 #if defined(CALVORN_TEST_PATH_FROM_ENV)
-    EXPECT_EQ(AES_ActivePath(), AesPath::kMbedTls);
-    EXPECT_EQ(SHA_ActivePath(), ShaPath::kMbedTls);
+    EXPECT_EQ(aesPath.Index(), 0u);
+    EXPECT_EQ(shaPath.Index(), 0u);
+    EXPECT_EQ(crcPath.Index(), 0u);
 #else
-    EXPECT_EQ(AES_ActivePath(), internal::AES_ChoosePath(CALVORN_TEST_AES_PATH));
-    EXPECT_EQ(SHA_ActivePath(), internal::SHA_ChoosePath(CALVORN_TEST_SHA_PATH));
+    EXPECT_EQ(aesPath.Index(), ChoosePath(kAesPaths, CALVORN_TEST_AES_PATH, cpu));
+    EXPECT_EQ(shaPath.Index(), ChoosePath(kShaPaths, CALVORN_TEST_SHA_PATH, cpu));
+    EXPECT_EQ(crcPath.Index(), ChoosePath(kCrcPaths, CALVORN_TEST_CRC_PATH, cpu));
 #endif
+    (void)cpu;
 }
 
 }  // namespace

@@ -1,21 +1,21 @@
-// CRC16 has two ways to its register, table slicing and (on x86-64 with
-// PCLMULQDQ) carry-less folding, and picks one by length and processor. Each
-// path, and the export, must give exactly what the bitwise model gives for
-// every length, alignment and split.
+// CRC16 has several ways to its register, table slicing and (on x86-64)
+// carry-less folding on 128, 256 and 512 bits, and picks one by length and
+// processor. Each path, and the export, must give exactly what the bitwise
+// model gives for every length, alignment and split.
 #include "calvorn.h"
 #include "crc16_reference.hpp"
-#include "symmetric/crc16_paths.hpp"
+#include "paths.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
 namespace calvorn::test {
 namespace {
-
-using namespace calvorn::internal;  // the path hooks
 
 uint16_t Export(uint16_t init, const uint8_t *data, std::size_t size) {
     uint16_t out = 0x5A5A;
@@ -30,32 +30,30 @@ std::vector<uint8_t> RandomBytes(std::size_t size, std::mt19937 &rng) {
 }
 
 struct Path {
-    const char *name;
-    uint16_t (*run)(uint16_t, const uint8_t *, std::size_t);
+    std::string name;
+    std::function<uint16_t(uint16_t, const uint8_t *, std::size_t)> run;
 };
 
-// The paths this processor can run: the export always, the sliced path
-// always, the carry-less path where it exists.
+// The export, and every path of the table this processor runs.
 std::vector<Path> Paths() {
-    std::vector<Path> paths = {
-        {"export", [](uint16_t c, const uint8_t *d, std::size_t n) { return Export(c, d, n); }},
-        {"sliced", [](uint16_t c, const uint8_t *d, std::size_t n) { return CRC16_Sliced(c, d, n); }},
-    };
-    if (CRC16_HasCarryless()) {
-        paths.push_back({"carry-less", [](uint16_t c, const uint8_t *d, std::size_t n) {
-                             return CRC16_Carryless(c, d, n);
+    std::vector<Path> paths = {{"export", Export}};
+    for (const PathName &p : RunnableCrcPaths()) {
+        const std::size_t index = p.path;
+        paths.push_back({p.name, [index](uint16_t c, const uint8_t *d, std::size_t n) {
+                             return internal::CRC16_OnPath(index, c, d, n);
                          }});
     }
     return paths;
 }
 
-TEST(Crc16Paths, CarrylessPathIsTestedWhereTheProcessorHasIt) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (!CRC16_HasCarryless()) GTEST_SKIP() << "this processor has no PCLMULQDQ: sliced path only";
-    EXPECT_EQ(Paths().size(), 3u);
-#else
-    EXPECT_FALSE(CRC16_HasCarryless());
-#endif
+// The paths this processor lacks are reported, not dropped in silence.
+TEST(Crc16Paths, ReportsThePathsThisProcessorLacks) {
+    std::string lacking;
+    for (const auto &path : kCrcPaths) {
+        if (!path.runs(ProcessorFeatures())) lacking += std::string(lacking.empty() ? "" : ", ") + path.name;
+    }
+    EXPECT_EQ(Paths().size(), 1 + RunnableCrcPaths().size());
+    if (!lacking.empty()) GTEST_SKIP() << "this processor lacks: " << lacking;
 }
 
 TEST(Crc16Paths, EveryLengthAtEveryStartOffset) {

@@ -1,55 +1,59 @@
-// The AES and SHA paths by name, for the path tests: each test runs on every
-// path and reports each one this processor lacks as skipped. Which ones
-// exist here is itself checked against /proc/cpuinfo (cpu_features_test.cpp),
-// so a missing path cannot pass unnoticed.
+// The AES, SHA and CRC paths by name and index in their tables, for the path
+// tests: each test runs on every path of a table and reports each one this
+// processor lacks as skipped. Which ones exist here is itself checked
+// against /proc/cpuinfo (cpu_features_test.cpp), so a missing path cannot
+// pass unnoticed.
 #pragma once
 
-#include "symmetric/symmetric_paths.hpp"
+#include "symmetric/aes_paths.hpp"
+#include "symmetric/crc16_paths.hpp"
+#include "symmetric/sha_paths.hpp"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
-
-// In a test body or SetUp: skips, naming the path, where it does not run here.
-#define CALVORN_SKIP_UNLESS_RUNS(runs, named) \
-    if (!runs((named).path)) GTEST_SKIP() << "this processor does not run the " << (named).name << " path"
 
 namespace calvorn::test {
 
-struct AesPathName {
+struct PathName {
     const char *name;
-    AesPath path;
+    std::size_t path;  // index in the primitive's table
+    bool runs;         // on this processor and its OS
 };
-struct ShaPathName {
-    const char *name;
-    ShaPath path;
-};
+using AesPathName = PathName;
+using ShaPathName = PathName;
 
-inline const AesPathName kAesPaths[] = {
-    {"mbedtls", AesPath::kMbedTls}, {"aesni", AesPath::kAesNi}, {"vaes", AesPath::kVaes}};
-inline const ShaPathName kShaPaths[] = {{"mbedtls", ShaPath::kMbedTls}, {"shani", ShaPath::kShaNi}};
-
-// How a test names its parameter, and the test names of INSTANTIATE_TEST_SUITE_P over kAesPaths or kShaPaths.
-inline void PrintTo(const AesPathName &path, std::ostream *out) { *out << path.name; }
-inline void PrintTo(const ShaPathName &path, std::ostream *out) { *out << path.name; }
-template <typename PathName>
-std::string PathTestName(const testing::TestParamInfo<PathName> &param) {
-    return param.param.name;
+template <typename Kernel, std::size_t N>
+std::vector<PathName> AllPaths(const ProcessorPath<Kernel> (&table)[N]) {
+    std::vector<PathName> paths;
+    for (std::size_t i = 0; i < N; ++i) paths.push_back({table[i].name, i, table[i].runs(ProcessorFeatures())});
+    return paths;
 }
-
-inline std::vector<AesPathName> RunnableAesPaths() {
-    std::vector<AesPathName> paths;
-    for (const AesPathName &p : kAesPaths) {
-        if (AES_PathRuns(p.path)) paths.push_back(p);
+template <typename Kernel, std::size_t N>
+std::vector<PathName> RunnablePaths(const ProcessorPath<Kernel> (&table)[N]) {
+    std::vector<PathName> paths;
+    for (const PathName &p : AllPaths(table)) {
+        if (p.runs) paths.push_back(p);
     }
     return paths;
 }
-inline std::vector<ShaPathName> RunnableShaPaths() {
-    std::vector<ShaPathName> paths;
-    for (const ShaPathName &p : kShaPaths) {
-        if (SHA_PathRuns(p.path)) paths.push_back(p);
-    }
-    return paths;
+inline std::vector<PathName> RunnableAesPaths() { return RunnablePaths(kAesPaths); }
+inline std::vector<PathName> RunnableShaPaths() { return RunnablePaths(kShaPaths); }
+inline std::vector<PathName> RunnableCrcPaths() { return RunnablePaths(kCrcPaths); }
+
+// How a test names its parameter, and the test names of
+// INSTANTIATE_TEST_SUITE_P over AllPaths (letters, digits and '_' only).
+inline void PrintTo(const PathName &path, std::ostream *out) { *out << path.name; }
+inline std::string PathTestName(const testing::TestParamInfo<PathName> &param) {
+    std::string name = param.param.name;
+    for (char &c : name) c = c == '-' ? '_' : c;
+    return name;
 }
 
 }  // namespace calvorn::test
+
+// In a test body or SetUp: skips, naming the path, where it does not run here.
+#define CALVORN_SKIP_UNLESS_RUNS(named) \
+    if (!(named).runs) GTEST_SKIP() << "this processor does not run the " << (named).name << " path"

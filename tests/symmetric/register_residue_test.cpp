@@ -14,8 +14,6 @@
 #include "sha_peer.hpp"
 #include "vector_registers.hpp"
 
-#include "symmetric/crc16_paths.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -137,26 +135,24 @@ TEST(RegisterProbe, FindsASecretInEveryKindOfLaneAndNothingInClearedRegisters) {
     }
 }
 
-// Who makes the call: a path's hook, or the export on the active path.
-template <typename Path>
-struct Caller {
-    const char *name;
-    Path path;
-    bool exported;
-};
-template <typename Path>
-void PrintTo(const Caller<Path> &caller, std::ostream *out) {
-    *out << caller.name;
+// Who makes the call: each path of a table, then the export on the active
+// path (index kExport).
+constexpr std::size_t kExport = ~std::size_t{0};
+template <typename Kernel, std::size_t N>
+std::vector<PathName> Callers(const ProcessorPath<Kernel> (&table)[N]) {
+    std::vector<PathName> callers = AllPaths(table);
+    callers.push_back({"export", kExport, true});
+    return callers;
 }
-using AesCaller = Caller<AesPath>;
-using ShaCaller = Caller<ShaPath>;
-using AesRegisters = testing::TestWithParam<AesCaller>;
-using ShaRegisters = testing::TestWithParam<ShaCaller>;
+using AesRegisters = testing::TestWithParam<PathName>;
+using ShaRegisters = testing::TestWithParam<PathName>;
+using CrcRegisters = testing::TestWithParam<PathName>;
 
 TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
     CALVORN_SKIP_WITHOUT_PROBE();
-    const AesCaller &caller = GetParam();
-    CALVORN_SKIP_UNLESS_RUNS(AES_PathRuns, caller);
+    const PathName &caller = GetParam();
+    CALVORN_SKIP_UNLESS_RUNS(caller);
+    const bool exported = caller.path == kExport;
     uint32_t seed = 100;
     for (const std::size_t keyLen : {16u, 24u, 32u}) {
         // One block, pairs, the groups of 4, 8 and 16 and what is left over.
@@ -167,14 +163,14 @@ TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
                 Bytes output(input.size());
                 const auto len = static_cast<uint64_t>(input.size());
                 const uint64_t exportArgs[8] = {Arg(input.data()), len, Arg(output.data()), Arg(key.data()), keyLen};
-                const uint64_t pathArgs[8] = {static_cast<uint64_t>(caller.path), encrypt, Arg(input.data()), len,
+                const uint64_t pathArgs[8] = {caller.path, encrypt, Arg(input.data()), len,
                                               Arg(output.data()), Arg(key.data()), keyLen};
-                const void *function = caller.exported ? Address(encrypt ? AES_Encryption : AES_Decryption)
-                                                       : Address(internal::AES_EcbOnPath);
+                const void *function = exported ? Address(encrypt ? AES_Encryption : AES_Decryption)
+                                                : Address(internal::AES_EcbOnPath);
                 const SecretWindows secrets = AesSecrets(kWindow, key, encrypt ? input : expected);
                 uint64_t result = 1;
                 const std::vector<std::string> residue =
-                    CallAndProbe(function, caller.exported ? exportArgs : pathArgs, {&secrets}, result);
+                    CallAndProbe(function, exported ? exportArgs : pathArgs, {&secrets}, result);
                 SCOPED_TRACE(testing::Message() << (encrypt ? "encrypt, " : "decrypt, ") << 8 * keyLen
                                                 << "-bit key, " << blocks << " blocks");
                 ASSERT_EQ(static_cast<int32_t>(result), 0);
@@ -185,12 +181,7 @@ TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AesRegisters,
-                         testing::Values(AesCaller{"mbedtls", AesPath::kMbedTls, false},
-                                         AesCaller{"aesni", AesPath::kAesNi, false},
-                                         AesCaller{"vaes", AesPath::kVaes, false},
-                                         AesCaller{"export", AesPath::kMbedTls, true}),
-                         PathTestName<AesCaller>);
+INSTANTIATE_TEST_SUITE_P(Paths, AesRegisters, testing::ValuesIn(Callers(kAesPaths)), PathTestName);
 
 // A SHA call's secrets: the message (as read and as loaded word by word
 // big-endian), each chaining value and the digest, word by word in both
@@ -212,8 +203,9 @@ Bytes WordsSwapped(Bytes bytes) {
 
 TEST_P(ShaRegisters, NoMessageChainingValueOrDigestLeftInAVectorRegister) {
     CALVORN_SKIP_WITHOUT_PROBE();
-    const ShaCaller &caller = GetParam();
-    CALVORN_SKIP_UNLESS_RUNS(SHA_PathRuns, caller);
+    const PathName &caller = GetParam();
+    CALVORN_SKIP_UNLESS_RUNS(caller);
+    const bool exported = caller.path == kExport;
     for (const bool sha256 : {false, true}) {
         // Padding in the last block, in a block of its own, several blocks.
         for (const std::size_t length : {3u, 64u, 200u, 1000u}) {
@@ -234,15 +226,15 @@ TEST_P(ShaRegisters, NoMessageChainingValueOrDigestLeftInAVectorRegister) {
             AddWords(words, "digest", digestWords);
 
             Bytes digest(32, 0);
-            const void *function = caller.exported ? (sha256 ? Address(HASH_256_Encrypt) : Address(HASH_1_Encrypt))
-                                   : sha256        ? Address(internal::SHA256_DigestOnPath)
-                                                   : Address(internal::SHA1_DigestOnPath);
-            const uint64_t exportArgs[8] = {Arg(message.data()), length, Arg(digest.data())};
-            const uint64_t pathArgs[8] = {static_cast<uint64_t>(caller.path), Arg(message.data()), length,
-                                          Arg(digest.data())};
+            // The path's kernel itself: it takes (input, length, digest), as the export does.
+            const ShaKernels *kernels = exported ? nullptr : &kShaPaths[caller.path].kernel;
+            const void *function = exported ? (sha256 ? Address(HASH_256_Encrypt) : Address(HASH_1_Encrypt))
+                                   : sha256 ? Address(kernels->sha256)
+                                            : Address(kernels->sha1);
+            const uint64_t args[8] = {Arg(message.data()), length, Arg(digest.data())};
             uint64_t result = 0;
             const std::vector<std::string> residue =
-                CallAndProbe(function, caller.exported ? exportArgs : pathArgs, {&blocks, &words}, result);
+                CallAndProbe(function, args, {&blocks, &words}, result);
             SCOPED_TRACE(testing::Message() << (sha256 ? "SHA-256, " : "SHA-1, ") << length << " bytes");
             ASSERT_EQ(Bytes(digest.begin(), digest.begin() + static_cast<long>(expected.size())), expected);
             EXPECT_EQ(Joined(residue), "") << residue.size() << " windows in the registers";
@@ -250,28 +242,13 @@ TEST_P(ShaRegisters, NoMessageChainingValueOrDigestLeftInAVectorRegister) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ShaRegisters,
-                         testing::Values(ShaCaller{"mbedtls", ShaPath::kMbedTls, false},
-                                         ShaCaller{"shani", ShaPath::kShaNi, false},
-                                         ShaCaller{"export", ShaPath::kMbedTls, true}),
-                         PathTestName<ShaCaller>);
-
-struct CrcCaller {
-    const char *name;
-    bool (*runs)();
-    const void *function;  // (crc, input, length) giving the register, or the export
-    bool exported;
-};
-void PrintTo(const CrcCaller &caller, std::ostream *out) { *out << caller.name; }
-
-bool AlwaysRuns() { return true; }
-
-class CrcRegisters : public testing::TestWithParam<CrcCaller> {};
+INSTANTIATE_TEST_SUITE_P(Paths, ShaRegisters, testing::ValuesIn(Callers(kShaPaths)), PathTestName);
 
 TEST_P(CrcRegisters, NoInputLeftInAVectorRegister) {
     CALVORN_SKIP_WITHOUT_PROBE();
-    const CrcCaller &caller = GetParam();
-    if (!caller.runs()) GTEST_SKIP() << "this processor does not run the " << caller.name << " path";
+    const PathName &caller = GetParam();
+    CALVORN_SKIP_UNLESS_RUNS(caller);
+    const bool exported = caller.path == kExport;
     for (const std::size_t length : {100u, 128u, 1000u, 4133u}) {
         const Bytes input = PatternBytes(length, static_cast<uint32_t>(length) + 7);
         SecretWindows secrets(kWindow);
@@ -281,20 +258,16 @@ TEST_P(CrcRegisters, NoInputLeftInAVectorRegister) {
         const uint64_t pathArgs[8] = {0x1D0F, Arg(input.data()), length};
         uint64_t result = 0;
         const std::vector<std::string> residue =
-            CallAndProbe(caller.function, caller.exported ? exportArgs : pathArgs, {&secrets}, result);
+            CallAndProbe(exported ? Address(CRC16) : Address(kCrcPaths[caller.path].kernel), exported ? exportArgs : pathArgs,
+                         {&secrets}, result);
         SCOPED_TRACE(testing::Message() << length << " bytes");
-        ASSERT_EQ(caller.exported ? crc : static_cast<uint16_t>(result),
+        ASSERT_EQ(exported ? crc : static_cast<uint16_t>(result),
                   BitwiseCrc16(0x1D0F, input.data(), input.size()));
         EXPECT_EQ(Joined(residue), "") << residue.size() << " windows in the registers";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, CrcRegisters,
-    testing::Values(CrcCaller{"sliced", AlwaysRuns, Address(internal::CRC16_Sliced), false},
-                    CrcCaller{"carryless", internal::CRC16_HasCarryless, Address(internal::CRC16_Carryless), false},
-                    CrcCaller{"export", AlwaysRuns, Address(CRC16), true}),
-    PathTestName<CrcCaller>);
+INSTANTIATE_TEST_SUITE_P(Paths, CrcRegisters, testing::ValuesIn(Callers(kCrcPaths)), PathTestName);
 
 }  // namespace
 }  // namespace calvorn::test

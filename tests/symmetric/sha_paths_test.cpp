@@ -23,7 +23,7 @@ void ExpectPeerAgrees(const ShaPathName &path, const uint8_t *message, std::size
 
 class ShaPaths : public testing::TestWithParam<ShaPathName> {
 protected:
-    void SetUp() override { CALVORN_SKIP_UNLESS_RUNS(SHA_PathRuns, GetParam()); }
+    void SetUp() override { CALVORN_SKIP_UNLESS_RUNS(GetParam()); }
 };
 
 TEST_P(ShaPaths, EveryLengthUpTo1100AgreesWithOpenSsl) {
@@ -49,7 +49,7 @@ TEST_P(ShaPaths, EmptyMessageReadsNothing) {
     EXPECT_EQ(Bytes(digest.begin(), digest.begin() + 20), KnownAnswerNamed("sha1", "empty")["digest"]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ShaPaths, testing::ValuesIn(kShaPaths), PathTestName<ShaPathName>);
+INSTANTIATE_TEST_SUITE_P(Paths, ShaPaths, testing::ValuesIn(AllPaths(kShaPaths)), PathTestName);
 
 }  // namespace
 }  // namespace calvorn::test
