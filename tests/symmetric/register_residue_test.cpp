@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,13 +57,24 @@ std::vector<std::string> Residue(const VectorRegisters &registers, const std::ve
 }
 
 // Makes the call twice (the first one settles anything done on first use)
-// and returns what the second left in the registers.
+// and returns what the second left in the registers. A path's own code
+// clears every register it used, and the probe cleared the others: after
+// it (`cleared`) any register that is not zero is reported too, secret or
+// not, since what a kernel leaves need not be a window of its input (a
+// folded CRC remainder is not).
 std::vector<std::string> CallAndProbe(const void *function, const uint64_t (&args)[8],
-                                      const std::vector<const SecretWindows *> &secrets, uint64_t &result) {
+                                      const std::vector<const SecretWindows *> &secrets, uint64_t &result,
+                                      bool cleared) {
     VectorRegisters registers;
     ProbeVectorRegisters(function, args, registers);
     result = ProbeVectorRegisters(function, args, registers);
-    return Residue(registers, secrets);
+    std::vector<std::string> found = Residue(registers, secrets);
+    for (std::size_t r = 0; cleared && r < VectorRegisterCount(); ++r) {
+        const uint8_t *bytes = registers.bytes[r];
+        const auto nonzero = std::count_if(bytes, bytes + VectorRegisterWidth(), [](uint8_t b) { return b != 0; });
+        if (nonzero != 0) found.push_back(RegisterName(r) + ": not cleared, " + std::to_string(nonzero) + " octets");
+    }
+    return found;
 }
 
 std::string Joined(const std::vector<std::string> &lines) {
@@ -174,7 +186,7 @@ TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
                 const SecretWindows secrets = AesSecrets(kWindow, key, encrypt ? input : expected);
                 uint64_t result = 1;
                 const std::vector<std::string> residue =
-                    CallAndProbe(function, caller.exported ? exportArgs : pathArgs, {&secrets}, result);
+                    CallAndProbe(function, caller.exported ? exportArgs : pathArgs, {&secrets}, result, !caller.exported);
                 SCOPED_TRACE(testing::Message() << (encrypt ? "encrypt, " : "decrypt, ") << 8 * keyLen
                                                 << "-bit key, " << blocks << " blocks");
                 ASSERT_EQ(static_cast<int32_t>(result), 0);
@@ -242,7 +254,7 @@ TEST_P(ShaRegisters, NoMessageChainingValueOrDigestLeftInAVectorRegister) {
                                           Arg(digest.data())};
             uint64_t result = 0;
             const std::vector<std::string> residue =
-                CallAndProbe(function, caller.exported ? exportArgs : pathArgs, {&blocks, &words}, result);
+                CallAndProbe(function, caller.exported ? exportArgs : pathArgs, {&blocks, &words}, result, !caller.exported);
             SCOPED_TRACE(testing::Message() << (sha256 ? "SHA-256, " : "SHA-1, ") << length << " bytes");
             ASSERT_EQ(Bytes(digest.begin(), digest.begin() + static_cast<long>(expected.size())), expected);
             EXPECT_EQ(Joined(residue), "") << residue.size() << " windows in the registers";
@@ -281,7 +293,7 @@ TEST_P(CrcRegisters, NoInputLeftInAVectorRegister) {
         const uint64_t pathArgs[8] = {0x1D0F, Arg(input.data()), length};
         uint64_t result = 0;
         const std::vector<std::string> residue =
-            CallAndProbe(caller.function, caller.exported ? exportArgs : pathArgs, {&secrets}, result);
+            CallAndProbe(caller.function, caller.exported ? exportArgs : pathArgs, {&secrets}, result, !caller.exported);
         SCOPED_TRACE(testing::Message() << length << " bytes");
         ASSERT_EQ(caller.exported ? crc : static_cast<uint16_t>(result),
                   BitwiseCrc16(0x1D0F, input.data(), input.size()));
