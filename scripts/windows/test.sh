@@ -78,8 +78,8 @@ for arch in "$@"; do
     # loaded before ours); the toolchain's runtime DLLs it needs, and theirs,
     # go next to it, where Wine looks first.
     cxx=$arch-w64-mingw32-g++-win32
-    "$cxx" -std=c++17 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -I"$generated" tests/windows/cxx_host_test.cpp \
-        -o "$out/cxx_host_test.exe"
+    "$cxx" -std=c++17 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -I"$generated" \
+        tests/windows/cxx_host_test.cpp -o "$out/cxx_host_test.exe"
     pending=("$out/cxx_host_test.exe")
     declare -A copied=()
     while [ ${#pending[@]} -gt 0 ]; do

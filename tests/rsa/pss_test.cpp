@@ -55,7 +55,8 @@ TEST_P(PssSignature, VerifiesUnderThePeerAndCarriesTheSaltFromRand) {
     if (leadingZero) {
         EXPECT_EQ(block[0], 0x00);
     }
-    EXPECT_EQ(ExpectPssEncoding(Bytes(block.begin() + (leadingZero ? 1 : 0), block.end()), emBits, mHash), expectedSalt);
+    const Bytes em(block.begin() + (leadingZero ? 1 : 0), block.end());
+    EXPECT_EQ(ExpectPssEncoding(em, emBits, mHash), expectedSalt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PssSignature, ::testing::Values(1024, 1017, 2048, 2041));
