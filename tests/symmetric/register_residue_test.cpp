@@ -1,9 +1,10 @@
 // After every AES, SHA and CRC call, on every path and through the exports,
 // no vector register holds any part of a secret: no 8-octet window of the
-// key, of any round key of either schedule (OpenSSL's), of an input or
-// output block or of a message, and no 4-octet word of a SHA chaining value
-// or of the digest. xmm0-15, ymm0-15 in full and zmm0-31 where AVX-512 runs
-// are stored by the instructions the call returns into, and every call
+// key, of any round key of either schedule (OpenSSL's), of the plaintext
+// (the ciphertext is public) or of a message, and no 4-octet word of a SHA
+// chaining value or of the digest; after a path's own call no register is
+// left other than zero. xmm0-15, ymm0-15 in full and zmm0-31 where AVX-512
+// runs are stored by the instructions the call returns into, and every call
 // starts from cleared registers (vector_registers.hpp).
 #include "aes_peer.hpp"
 #include "aes_secrets.hpp"
