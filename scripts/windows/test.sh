@@ -34,12 +34,14 @@ need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_WINDOWS_PACKAGES[@]}" "${
 scripts/windows/build.sh "$@"
 
 # The expected signatures come from the Linux library built from this tree,
-# in the shared build/ tree (only the library itself is built here).
+# in the shared build/ tree (only the library and the header of known answers
+# and the fixture key, tests/vectors and tests/rsa/fixtures, are built here).
 expected=build-windows/expected
+generated=$PWD/build/tests/generated
 mkdir -p "$expected"
-cmake -S . -B build >/dev/null
-cmake --build build --parallel "$(calvorn_jobs)" --target calvorn >/dev/null
-gcc -std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows tests/windows/expected_signatures.c \
+cmake -S . -B build -DCALVORN_BUILD_TESTS=ON >/dev/null
+cmake --build build --parallel "$(calvorn_jobs)" --target calvorn calvorn_host_header >/dev/null
+gcc -std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -I"$generated" tests/windows/expected_signatures.c \
     -Lbuild/src -lcalvorn -Wl,-rpath,"$PWD/build/src" -o "$expected/expected_signatures"
 "$expected/expected_signatures" >"$expected/expected_signatures.h"
 
@@ -55,7 +57,7 @@ for arch in "$@"; do
     out=build-windows/$arch/tests
     deps=build-windows/_deps/mbedtls-$arch
     cc=$arch-w64-mingw32-gcc-win32
-    flags=(-std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -static)
+    flags=(-std=c99 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -I"$generated" -static)
     mkdir -p "$out"
     cp "build-windows/$arch/src/calvorn.dll" "$out/"
     "$cc" "${flags[@]}" -I"$expected" -I"$deps/include" tests/windows/dll_host_test.c \
@@ -79,8 +81,8 @@ for arch in "$@"; do
     # loaded before ours); the toolchain's runtime DLLs it needs, and theirs,
     # go next to it, where Wine looks first.
     cxx=$arch-w64-mingw32-g++-win32
-    "$cxx" -std=c++17 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows tests/windows/cxx_host_test.cpp \
-        -o "$out/cxx_host_test.exe"
+    "$cxx" -std=c++17 -O2 -Wall -Wextra -Werror -Iinclude -Itests/windows -I"$generated" \
+        tests/windows/cxx_host_test.cpp -o "$out/cxx_host_test.exe"
     pending=("$out/cxx_host_test.exe")
     declare -A copied=()
     while [ ${#pending[@]} -gt 0 ]; do

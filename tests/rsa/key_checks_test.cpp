@@ -1,7 +1,7 @@
 // The key record's checks: one row per criterion, each breaking it alone,
 // judged both by the internal checks and by what an export returns.
 #include "fixture_keys.hpp"
-#include "guarded_record.hpp"
+#include "guarded_page.hpp"
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
 #include "rsa_calls.hpp"

@@ -3,6 +3,7 @@
 // the shortest modulus and keys too short for their block.
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
+#include "pss_decoder.hpp"
 #include "rsa/pss.hpp"
 #include "rsa_calls.hpp"
 
@@ -14,30 +15,6 @@
 
 namespace calvorn::test {
 namespace {
-
-constexpr std::size_t kHashLen = 32;
-
-// Takes EM (emBits = modBits - 1) apart as RFC 8017 §9.1.2 does and checks
-// every piece: cleared top bits, 0xBC, DB = zeros || 01 || salt, and
-// H = SHA-256(eight zeros || mHash || salt).
-void ExpectEncodedMessage(const Bytes &em, std::size_t emBits, const Bytes &mHash, const Bytes &salt) {
-    const std::size_t emLen = em.size();
-    ASSERT_EQ(emLen, (emBits + 7) / 8);
-    ASSERT_GE(emLen, 66u);
-    const auto clearedBits = static_cast<unsigned>(8 * emLen - emBits);
-    EXPECT_EQ(em[0] & ~(0xFFu >> clearedBits), 0u);
-    EXPECT_EQ(em.back(), 0xBC);
-
-    const Bytes h(em.end() - 33, em.end() - 1);
-    Bytes db(em.begin(), em.end() - 33);
-    const Bytes dbMask = PeerMgf1Sha256(h, db.size());
-    for (std::size_t i = 0; i < db.size(); ++i) db[i] ^= dbMask[i];
-    db[0] = static_cast<uint8_t>(db[0] & (0xFFu >> clearedBits));
-    Bytes expectedDb(emLen - 66, 0x00);
-    expectedDb.push_back(0x01);
-    EXPECT_EQ(ToHex(db), ToHex(Concat(expectedDb, salt)));
-    EXPECT_EQ(h, PeerDigest(EVP_sha256(), Concat(Concat(Bytes(8, 0x00), mHash), salt)));
-}
 
 class PssSignature : public ::testing::TestWithParam<int> {
 protected:
@@ -78,7 +55,8 @@ TEST_P(PssSignature, VerifiesUnderThePeerAndCarriesTheSaltFromRand) {
     if (leadingZero) {
         EXPECT_EQ(block[0], 0x00);
     }
-    ExpectEncodedMessage(Bytes(block.begin() + (leadingZero ? 1 : 0), block.end()), emBits, mHash, expectedSalt);
+    const Bytes em(block.begin() + (leadingZero ? 1 : 0), block.end());
+    EXPECT_EQ(ExpectPssEncoding(em, emBits, mHash), expectedSalt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PssSignature, ::testing::Values(1024, 1017, 2048, 2041));
@@ -140,7 +118,7 @@ TEST(PssEncode, ShortestModulusEncodesAndVerifies) {
     ASSERT_EQ(PSS_Encode(*working, block.data(), mHash.data()), 1);
     EXPECT_EQ(Bytes(block.begin() + 66, block.end()), Bytes(62, kUnwritten));
     const Bytes em(block.begin(), block.begin() + 66);
-    ExpectEncodedMessage(em, 521, mHash, expectedSalt);
+    EXPECT_EQ(ExpectPssEncoding(em, 521, mHash), expectedSalt);
     EXPECT_TRUE(PeerVerify(key, EVP_sha256(), mHash, PeerRawPrivate(key, em), true));
 }
 

@@ -5,8 +5,8 @@
 #include "built_key.hpp"
 #include "fixture_keys.hpp"
 #include "openssl_peer.hpp"
+#include "pss_decoder.hpp"
 #include "rsa/key_operations.hpp"
-#include "rsa/mgf1_sha256.hpp"
 #include "rsa_calls.hpp"
 
 #include <openssl/evp.h>
@@ -81,7 +81,7 @@ void CheckCiphertext(const TestKey &key, const Vector &v, int32_t padding) {
 }
 
 // The library cannot verify PSS. The recorded signature, opened with its
-// public operation and unmasked with its MGF1, must show the layout the
+// public operation and taken apart (pss_decoder.hpp), must show the layout the
 // library's own encoder writes; and the library's signature over the same
 // digest must verify under the peer.
 void CheckPssSignature(const TestKey &key, const Vector &v) {
@@ -90,17 +90,7 @@ void CheckPssSignature(const TestKey &key, const Vector &v) {
     Bytes em(k);
     ASSERT_EQ(RSA_PublicOp(*working, v.output.data(), em.data()), 0);
     ASSERT_EQ(key.bits % 8, 0) << "the recorded keys have whole-octet moduli";
-    EXPECT_EQ(em.back(), 0xBC);
-    const Bytes h(em.end() - 33, em.end() - 1);
-    Bytes db(k - 33);
-    ASSERT_EQ(MGF1_SHA256(db.data(), static_cast<int32_t>(db.size()), h.data(), 32), 0);
-    for (std::size_t i = 0; i < db.size(); ++i) db[i] ^= em[i];
-    db[0] &= 0x7F;
-    const Bytes salt(db.end() - 32, db.end());
-    Bytes expectedDb(k - 66, 0x00);
-    expectedDb.push_back(0x01);
-    EXPECT_EQ(ToHex(db), ToHex(Concat(expectedDb, salt)));
-    EXPECT_EQ(h, PeerDigest(EVP_sha256(), Concat(Concat(Bytes(8, 0x00), v.input), salt)));
+    ExpectPssEncoding(em, static_cast<std::size_t>(key.bits) - 1, v.input);
 
     const RsaCall call = Sign(key.record, KEY_PRIVATE, v.input, 32, key.keyUnits, PADDING_PSS, 0);
     ASSERT_EQ(call.result, 0);

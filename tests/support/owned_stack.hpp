@@ -3,6 +3,8 @@
 // octet the routine's calls left there, argument areas included.
 #pragma once
 
+#include "vector_registers.hpp"
+
 #include <pthread.h>
 #include <sys/mman.h>
 
@@ -50,42 +52,14 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    // A new thread starts with its creator's vector registers, and whatever
+    // spills them on this stack would be the test's, not the measured call's:
+    // the routine starts from cleared registers.
     template <typename Routine>
     static void *Trampoline(void *routine) {
         ClearVectorRegisters();
         (*static_cast<Routine *>(routine))();
         return nullptr;
-    }
-
-    // A new thread starts with its creator's vector registers, and glibc's
-    // string routines leave data there (in zmm16-31 on AVX-512 machines);
-    // whatever spills them on this stack would then be the test's, not the
-    // measured call's. The routine starts from cleared registers.
-    static void ClearVectorRegisters() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-        if (__builtin_cpu_supports("avx512f")) {
-            __asm__ volatile(
-                "vpxord %%zmm16, %%zmm16, %%zmm16\n\tvpxord %%zmm17, %%zmm17, %%zmm17\n\t"
-                "vpxord %%zmm18, %%zmm18, %%zmm18\n\tvpxord %%zmm19, %%zmm19, %%zmm19\n\t"
-                "vpxord %%zmm20, %%zmm20, %%zmm20\n\tvpxord %%zmm21, %%zmm21, %%zmm21\n\t"
-                "vpxord %%zmm22, %%zmm22, %%zmm22\n\tvpxord %%zmm23, %%zmm23, %%zmm23\n\t"
-                "vpxord %%zmm24, %%zmm24, %%zmm24\n\tvpxord %%zmm25, %%zmm25, %%zmm25\n\t"
-                "vpxord %%zmm26, %%zmm26, %%zmm26\n\tvpxord %%zmm27, %%zmm27, %%zmm27\n\t"
-                "vpxord %%zmm28, %%zmm28, %%zmm28\n\tvpxord %%zmm29, %%zmm29, %%zmm29\n\t"
-                "vpxord %%zmm30, %%zmm30, %%zmm30\n\tvpxord %%zmm31, %%zmm31, %%zmm31\n\t"
-                "vpxord %%zmm0, %%zmm0, %%zmm0\n\t" ::: "memory");
-        }
-        if (__builtin_cpu_supports("avx")) {
-            __asm__ volatile("vzeroall" ::: "memory");
-        } else {
-            __asm__ volatile(
-                "pxor %%xmm0, %%xmm0\n\tpxor %%xmm1, %%xmm1\n\tpxor %%xmm2, %%xmm2\n\tpxor %%xmm3, %%xmm3\n\t"
-                "pxor %%xmm4, %%xmm4\n\tpxor %%xmm5, %%xmm5\n\tpxor %%xmm6, %%xmm6\n\tpxor %%xmm7, %%xmm7\n\t"
-                "pxor %%xmm8, %%xmm8\n\tpxor %%xmm9, %%xmm9\n\tpxor %%xmm10, %%xmm10\n\t"
-                "pxor %%xmm11, %%xmm11\n\tpxor %%xmm12, %%xmm12\n\tpxor %%xmm13, %%xmm13\n\t"
-                "pxor %%xmm14, %%xmm14\n\tpxor %%xmm15, %%xmm15" ::: "memory");
-        }
-#endif
     }
 
     uint8_t *data_ = nullptr;

@@ -4,6 +4,7 @@
 // the process's first AES use; nothing here touches AES before the release.
 #include "bytes.hpp"
 #include "calvorn.h"
+#include "known_answers.hpp"
 #include "start_line.hpp"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,23 @@
 namespace calvorn::test {
 namespace {
 
-// FIPS 197 Appendix C: one plaintext under the three example keys.
+// The first block of each published vector (known_answers.hpp), read
+// before any AES call.
 struct Vector {
     Bytes key, plaintext, ciphertext;
 };
-std::vector<Vector> Fips197Vectors() {
-    const Bytes plaintext = FromHex("00112233445566778899aabbccddeeff");
-    return {{FromHex("000102030405060708090a0b0c0d0e0f"), plaintext,
-             FromHex("69c4e0d86a7b0430d8cdb78070b4c55a")},
-            {FromHex("000102030405060708090a0b0c0d0e0f1011121314151617"), plaintext,
-             FromHex("dda97ca4864cdfe06eaf70a0ec0d7191")},
-            {FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"), plaintext,
-             FromHex("8ea2b7ca516745bfeafc49904b496089")}};
+std::vector<Vector> PublishedVectors() {
+    const auto firstBlock = [](const Bytes &blocks) { return Bytes(blocks.begin(), blocks.begin() + 16); };
+    std::vector<Vector> vectors;
+    for (const KnownAnswer &row : KnownAnswers("aes")) {
+        vectors.push_back({row["key"], firstBlock(row["plaintext"]), firstBlock(row["ciphertext"])});
+    }
+    return vectors;
 }
 
 TEST(AesFirstUse, ManyThreadsMakeTheirFirstCallAtOnce) {
     constexpr int kThreads = 16;
-    const std::vector<Vector> vectors = Fips197Vectors();
+    const std::vector<Vector> vectors = PublishedVectors();
     struct Outcome {
         int32_t firstResult = 99, secondResult = 99;
         Bytes first = Bytes(16), second = Bytes(16);

@@ -2,6 +2,7 @@
 // OpenSSL peer, the buffer rules and every row of the failure table.
 #include "aes_peer.hpp"
 #include "guarded_page.hpp"
+#include "known_answers.hpp"
 #include "paths.hpp"
 
 #include <gtest/gtest.h>
@@ -22,54 +23,12 @@ struct Direction {
 };
 const Direction kDirections[] = {{"encrypt", AES_Encryption, true}, {"decrypt", AES_Decryption, false}};
 
-// FIPS 197 Appendix C (C.1 to C.3) and the Appendix B walk-through.
-TEST(AesEcb, Fips197ExampleVectorsBothWays) {
-    struct Row {
-        const char *key, *plaintext, *ciphertext;
-    };
-    const Row rows[] = {
-        {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
-         "69c4e0d86a7b0430d8cdb78070b4c55a"},
-        {"000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
-         "dda97ca4864cdfe06eaf70a0ec0d7191"},
-        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
-         "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
-        {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
-         "3925841d02dc09fbdc118597196a0b32"},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.key);
-        const Bytes key = FromHex(row.key), plaintext = FromHex(row.plaintext), ciphertext = FromHex(row.ciphertext);
-        EXPECT_EQ(ToHex(LibraryAes(AES_Encryption, plaintext, key)), row.ciphertext);
-        EXPECT_EQ(ToHex(LibraryAes(AES_Decryption, ciphertext, key)), row.plaintext);
-    }
-}
-
-// NIST SP 800-38A F.1.1 to F.1.6: four blocks in one 64-byte call.
-TEST(AesEcb, Sp800_38aFourBlockVectorsInOneCall) {
-    const Bytes plaintext = FromHex(
-        "6bc1bee22e409f96e93d7e117393172a ae2d8a571e03ac9c9eb76fac45af8e51"
-        "30c81c46a35ce411e5fbc1191a0a52ef f69f2445df4f9b17ad2b417be66c3710");
-    struct Row {
-        const char *key, *ciphertext;
-    };
-    const Row rows[] = {
-        {"2b7e151628aed2a6abf7158809cf4f3c",
-         "3ad77bb40d7a3660a89ecaf32466ef97 f5d3d58503b9699de785895a96fdbaaf"
-         "43b1cd7f598ece23881b00e3ed030688 7b0c785e27e8ad3f8223207104725dd4"},
-        {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
-         "bd334f1d6e45f25ff712a214571fa5cc 974104846d0ad3ad7734ecb3ecee4eef"
-         "ef7afd2270e2e60adce0ba2face6444e 9a4b41ba738d6c72fb16691603c18e0e"},
-        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-         "f3eed1bdb5d2a03c064b5a7e3db181f8 591ccb10d410ed26dc5ba74a31362870"
-         "b6ed21b99ca6f4f9f153e7b1beafed1d 23304b7a39f9f3ff067d8d8f9e24ecc7"},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.key);
-        const Bytes key = FromHex(row.key), ciphertext = FromHex(row.ciphertext);
-        ASSERT_EQ(plaintext.size(), 64u);
-        EXPECT_EQ(LibraryAes(AES_Encryption, plaintext, key), ciphertext);
-        EXPECT_EQ(LibraryAes(AES_Decryption, ciphertext, key), plaintext);
+// FIPS 197 Appendix C and B, SP 800-38A F.1 (four blocks in one call).
+TEST(AesEcb, PublishedVectorsBothWays) {
+    for (const KnownAnswer &row : KnownAnswers("aes")) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ToHex(LibraryAes(AES_Encryption, row["plaintext"], row["key"])), ToHex(row["ciphertext"]));
+        EXPECT_EQ(ToHex(LibraryAes(AES_Decryption, row["ciphertext"], row["key"])), ToHex(row["plaintext"]));
     }
 }
 

@@ -1,10 +1,10 @@
 // CRC16 has several ways to its register, table slicing and (on x86-64)
 // carry-less folding on 128, 256 and 512 bits, and picks one by length and
-// processor. Each path, and the export, must give exactly what the plain
-// byte-at-a-time table loop gives for every length, alignment and split.
+// processor. Each path, and the export, must give exactly what the bitwise
+// model gives for every length, alignment and split.
 #include "calvorn.h"
+#include "crc16_reference.hpp"
 #include "paths.hpp"
-#include "symmetric/crc16_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,6 @@
 
 namespace calvorn::test {
 namespace {
-
-uint16_t ByteLoop(uint16_t crc, const uint8_t *data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ data[i]) & 0xFFu]);
-    }
-    return crc;
-}
 
 uint16_t Export(uint16_t init, const uint8_t *data, std::size_t size) {
     uint16_t out = 0x5A5A;
@@ -70,7 +63,7 @@ TEST(Crc16Paths, EveryLengthAtEveryStartOffset) {
         for (std::size_t offset = 0; offset < 16; ++offset) {
             for (std::size_t length = 0; length <= 300; ++length) {
                 const auto init = static_cast<uint16_t>(rng());
-                ASSERT_EQ(path.run(init, data.data() + offset, length), ByteLoop(init, data.data() + offset, length))
+                ASSERT_EQ(path.run(init, data.data() + offset, length), BitwiseCrc16(init, data.data() + offset, length))
                     << path.name << ": offset " << offset << ", length " << length << ", init " << init;
             }
         }
@@ -92,7 +85,7 @@ TEST(Crc16Paths, LongInputs) {
         for (std::size_t length : lengths) {
             const std::size_t offset = rng() % 16;
             const auto init = static_cast<uint16_t>(rng());
-            ASSERT_EQ(path.run(init, data.data() + offset, length), ByteLoop(init, data.data() + offset, length))
+            ASSERT_EQ(path.run(init, data.data() + offset, length), BitwiseCrc16(init, data.data() + offset, length))
                 << path.name << ": offset " << offset << ", length " << length;
         }
     }
@@ -107,7 +100,7 @@ TEST(Crc16Paths, RunsOfEqualBytes) {
             for (const uint16_t init : {uint16_t{0x0000}, uint16_t{0xFFFF}}) {
                 for (const std::size_t length : {std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{128},
                                                  std::size_t{1000}}) {
-                    EXPECT_EQ(path.run(init, data.data(), length), ByteLoop(init, data.data(), length))
+                    EXPECT_EQ(path.run(init, data.data(), length), BitwiseCrc16(init, data.data(), length))
                         << path.name << ": byte " << value << ", init " << init << ", length " << length;
                 }
             }
@@ -116,7 +109,7 @@ TEST(Crc16Paths, RunsOfEqualBytes) {
 }
 
 // Chaining calls over random pieces of a long buffer, each piece starting
-// wherever the last one ended, gives the byte loop's value over the whole.
+// wherever the last one ended, gives the bitwise model's value over the whole.
 TEST(Crc16Paths, RandomSplitsChainToTheWholeValue) {
     std::mt19937 rng(7);
     for (int trial = 0; trial < 200; ++trial) {
@@ -128,7 +121,7 @@ TEST(Crc16Paths, RandomSplitsChainToTheWholeValue) {
             crc = Export(crc, data.data() + at, piece);
             at += piece;
         }
-        ASSERT_EQ(crc, ByteLoop(init, data.data(), data.size())) << "trial " << trial;
+        ASSERT_EQ(crc, BitwiseCrc16(init, data.data(), data.size())) << "trial " << trial;
     }
 }
 

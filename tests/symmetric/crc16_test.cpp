@@ -1,6 +1,8 @@
-// CRC16: the catalogued check values, the table, chaining, a
-// bitwise model written here, the empty input and exactly what is written.
+// CRC16: the catalogued check values, the table, chaining, the
+// bitwise model, the empty input and exactly what is written.
 #include "bytes.hpp"
+#include "crc16_reference.hpp"
+#include "known_answers.hpp"
 #include "calvorn.h"
 #include "symmetric/crc16_table.hpp"
 
@@ -12,39 +14,16 @@
 namespace calvorn::test {
 namespace {
 
-// The bitwise form of the same CRC, independent of the library's table.
-uint16_t BitwiseCrc16(uint16_t crc, const uint8_t *data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = static_cast<uint16_t>(crc ^ data[i]);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = static_cast<uint16_t>((crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1);
-        }
-    }
-    return crc;
-}
-
 uint16_t Crc(uint16_t init, const Bytes &data) {
     uint16_t out = 0x5A5A;
     EXPECT_EQ(CRC16(init, data.data(), static_cast<uint32_t>(data.size()), &out), 0);
     return out;
 }
 
+// The catalogued check values (CRC-16/ARC, CRC-16/MODBUS) and short inputs.
 TEST(Crc16, CheckValues) {
-    struct Row {
-        Bytes input;
-        uint16_t init, expected;
-    };
-    const Row rows[] = {
-        {Ascii("123456789"), 0x0000, 0xBB3D},  // CRC-16/ARC check
-        {Ascii("123456789"), 0xFFFF, 0x4B37},  // CRC-16/MODBUS check
-        {Ascii("abc"), 0x0000, 0x9738},
-        {Ascii("abc"), 0xFFFF, 0x5749},
-        {Bytes{0x01}, 0x0000, 0xC0C1},
-        {Bytes{0x00}, 0x0000, 0x0000},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(testing::Message() << ToHex(row.input) << " from " << row.init);
-        EXPECT_EQ(Crc(row.init, row.input), row.expected);
+    for (const KnownAnswer &row : KnownAnswers("crc16")) {
+        EXPECT_EQ(Crc(row.Word("init"), row["input"]), row.Word("crc")) << row.name;
     }
 }
 
@@ -98,9 +77,9 @@ TEST(Crc16, WritesOnlyTheTwoBytesAtCrcOut) {
     struct Slots {
         uint16_t before, out, after;
     } slots{0xA5A5, 0xA5A5, 0xA5A5};
-    const Bytes check = Ascii("123456789");
-    EXPECT_EQ(CRC16(0, check.data(), 9, &slots.out), 0);
-    EXPECT_EQ(slots.out, 0xBB3D);
+    const KnownAnswer &check = KnownAnswerNamed("crc16", "arc-check");
+    EXPECT_EQ(CRC16(0, check["input"].data(), 9, &slots.out), 0);
+    EXPECT_EQ(slots.out, check.Word("crc"));
     EXPECT_EQ(slots.before, 0xA5A5);
     EXPECT_EQ(slots.after, 0xA5A5);
 }

@@ -2,6 +2,7 @@
 // padding boundaries and random lengths against OpenSSL, the length rules and
 // exactly which bytes are read and written.
 #include "guarded_page.hpp"
+#include "known_answers.hpp"
 #include "sha_peer.hpp"
 
 #include "calvorn.h"
@@ -14,8 +15,8 @@
 namespace calvorn::test {
 namespace {
 
-constexpr char kEmptySha1[] = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
-constexpr char kEmptySha256[] = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+const std::string kEmptySha1 = ToHex(KnownAnswerNamed("sha1", "empty")["digest"]);
+const std::string kEmptySha256 = ToHex(KnownAnswerNamed("sha256", "empty")["digest"]);
 
 Bytes Sha1(const Bytes &m) {
     Bytes out(20);
@@ -28,24 +29,14 @@ Bytes Sha256(const Bytes &m) {
     return out;
 }
 
-// The FIPS 180-4 examples NIST publishes: the one-block and the two-block
-// (448-bit) message, and the empty message.
+// The FIPS 180-4 examples NIST publishes: the empty, the one-block and the
+// two-block (448-bit) message.
 TEST(Sha, NistExampleMessages) {
-    struct Row {
-        const char *message, *sha1, *sha256;
-    };
-    const Row rows[] = {
-        {"", kEmptySha1, kEmptySha256},
-        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d",
-         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "84983e441c3bd26ebaae4aa1f95129e5e54670f1",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.message);
-        EXPECT_EQ(ToHex(Sha1(Ascii(row.message))), row.sha1);
-        EXPECT_EQ(ToHex(Sha256(Ascii(row.message))), row.sha256);
+    for (const KnownAnswer &row : KnownAnswers("sha1")) {
+        EXPECT_EQ(ToHex(Sha1(row["message"])), ToHex(row["digest"])) << row.name;
+    }
+    for (const KnownAnswer &row : KnownAnswers("sha256")) {
+        EXPECT_EQ(ToHex(Sha256(row["message"])), ToHex(row["digest"])) << row.name;
     }
 }
 
