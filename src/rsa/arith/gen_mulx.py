@@ -29,7 +29,8 @@ MOD_M, MOD_MINV = 0, 8
 # Core registers (System V view). r: rdi, a: rsi, b: r8, modulus limbs: r9,
 # mInv: r10, row pointer into T: rbx, row counter: rbp, high halves alternate
 # between rcx and r11, low halves r12, rax is zero or scratch, r13 the carry
-# and then the selection mask; r14 walks a (squaring).
+# and then the selection mask (in the reduction T[i]); r14 walks a
+# (squaring).
 HIGH = ("rcx", "r11")
 CALLEE_SAVED_CORE = ("rbx", "rbp", "r12", "r13", "r14")
 
@@ -198,25 +199,33 @@ def square_rows(asm, n, prefix):
 
 
 def reduce_rows(asm, n, prefix):
+    # r13 carries T[i] into row i, and rdx its q: both come from the step of
+    # row i-1 that wrote T[i], so the next row need not wait for that store
+    # to reach memory and be read back.
     def row():
-        asm(f"mov rdx, {q('rbx')}")
-        asm("imul rdx, r10")
-        asm("xor eax, eax")
         # The first product clears T[i] (that is what q is chosen for); only
         # its carry is kept.
+        asm("xor eax, eax")
         asm(f"mulx {HIGH[0]}, r12, {q('r9')}")
-        asm(f"adcx r12, {q('rbx')}")
+        asm("adcx r12, r13")
         for j in range(1, n):
             asm(f"mulx {HIGH[j % 2]}, r12, {q('r9', 8 * j)}")
             asm(f"adcx r12, {q('rbx', 8 * j)}")
             asm(f"adox r12, {HIGH[(j - 1) % 2]}")
             asm(f"mov {q('rbx', 8 * j)}, r12")
+            if j == 1:
+                asm("mov r13, r12")
         top = HIGH[(n - 1) % 2]
         asm(f"adcx {top}, rax")
         asm(f"adox {top}, rax")
         asm(f"mov {q('rbx')}, {top}")
+        asm("mov rdx, r13")
+        asm("imul rdx, r10")
 
     asm("mov rbx, rsp")
+    asm(f"mov r13, {q('rsp')}")
+    asm("mov rdx, r13")
+    asm("imul rdx, r10")
     row_loop(asm, f"{prefix}_reduce_rows", n, row)
 
 
