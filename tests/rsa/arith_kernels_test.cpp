@@ -1,8 +1,13 @@
-// The processor paths' Montgomery kernels (rsa/arith/kernels.hpp) against
-// OpenSSL's BIGNUMs: r = a*b*2^(-64n) mod m computed with BN_mod_mul and
-// BN_mod_inverse, and r*2^(64n) = a*b (mod m) checked again with Mbed TLS.
-// Kernels this processor cannot run are skipped, with the reason.
+// The processor paths' kernels (rsa/arith/kernels.hpp) against OpenSSL's
+// BIGNUMs: Montgomery products r = a*b*2^(-64n) mod m computed with
+// BN_mod_mul and BN_mod_inverse, and r*2^(64n) = a*b (mod m) checked again
+// with Mbed TLS; exponentiation pairs against BN_mod_exp. Kernels this
+// processor cannot run are skipped, with the reason; the IFMA kernel over
+// the scalar model of its intrinsics runs everywhere, and the model itself
+// is checked against hand-worked lanes.
 #include "frame/cpu_features.hpp"
+#include "rsa/arith/ifma_kernels.hpp"
+#include "rsa/arith/ifma_model.hpp"
 #include "rsa/arith/kernels.hpp"
 #include "rsa/arith/mulx_kernels.hpp"
 
@@ -226,6 +231,117 @@ TEST_P(MontgomeryKernelTest, OutputMayBeAnOperand) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, MontgomeryKernelTest, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<KernelPath> &path) { return std::string(path.param.name); });
+
+bool ModelRuns(const CpuFeatures &) noexcept { return true; }
+
+const KernelPath kPairPaths[] = {
+    {"ifma", kIfmaKernels, IfmaRuns, "AVX-512 IFMA with the OS's ZMM state, on x86-64"},
+    {"ifma_model", kIfmaModelKernels, ModelRuns, ""},
+};
+
+Limbs ReferenceModExp(const Limbs &base, const Limbs &exponent, const Limbs &m) {
+    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    const Bn bm = ToBn(m), bb = ToBn(base), be = ToBn(exponent);
+    Bn r(BN_new());
+    if (!BN_mod_exp(r.get(), bb.get(), be.get(), bm.get(), ctx.get())) ADD_FAILURE() << "BN_mod_exp";
+    return FromBn(r.get(), m.size());
+}
+
+class ExpPairKernelTest : public ::testing::TestWithParam<KernelPath> {
+protected:
+    void SetUp() override {
+        if (!GetParam().runs(ProcessorFeatures())) GTEST_SKIP() << "needs " << GetParam().needs;
+    }
+};
+
+// Both halves of each call against BN_mod_exp, the two halves given
+// different kinds of modulus, base and exponent so that a mix-up between
+// them shows: edge bases (0, 1, m-1), exponents 0, 1, all ones (every
+// window 31), a lone top bit (zero windows after it) and random ones.
+TEST_P(ExpPairKernelTest, MatchesOpenSsl) {
+    std::mt19937_64 random(18);
+    for (std::size_t size = 0; size < 2; ++size) {
+        const std::size_t n = kLimbCounts[size];
+        if (GetParam().kernels.expPair[size] == nullptr) continue;
+        const std::vector<Limbs> moduli = Moduli(n, random);
+        Limbs one(n, 0), topBit(n, 0), random1(n), random2(n);
+        one[0] = 1;
+        topBit[n - 1] = Limb{1} << 63;
+        for (std::size_t i = 0; i < n; ++i) random1[i] = random(), random2[i] = random();
+        const std::vector<Limbs> exponents = {random1, Limbs(n, 0), one, Limbs(n, ~Limb{0}), topBit, random2};
+        for (std::size_t c = 0; c < moduli.size() * 2; ++c) {
+            const Limbs &m0 = moduli[c % moduli.size()], &m1 = moduli[(c + 1 + c / moduli.size()) % moduli.size()];
+            const std::vector<Limbs> bases0 = Operands(m0, random, 1), bases1 = Operands(m1, random, 1);
+            const Limbs &base0 = bases0[c % bases0.size()], &base1 = bases1[(c + 3) % bases1.size()];
+            const Limbs &e0 = exponents[c % exponents.size()], &e1 = exponents[(c + 2) % exponents.size()];
+            const MontModulus mod0{m0.data(), MontgomeryInverse(m0), n}, mod1{m1.data(), MontgomeryInverse(m1), n};
+            Limbs r0(n), r1(n);
+            Limb *const r[2] = {r0.data(), r1.data()};
+            const Limb *const base[2] = {base0.data(), base1.data()};
+            const Limb *const exponent[2] = {e0.data(), e1.data()};
+            const MontModulus *const modulus[2] = {&mod0, &mod1};
+            GetParam().kernels.expPair[size](r, base, exponent, modulus);
+            EXPECT_EQ(Hex(r0), Hex(ReferenceModExp(base0, e0, m0)))
+                << "first, n=" << n << " m=" << Hex(m0) << " base=" << Hex(base0) << " e=" << Hex(e0);
+            EXPECT_EQ(Hex(r1), Hex(ReferenceModExp(base1, e1, m1)))
+                << "second, n=" << n << " m=" << Hex(m1) << " base=" << Hex(base1) << " e=" << Hex(e1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExpPairKernelTest, ::testing::ValuesIn(kPairPaths),
+                         [](const ::testing::TestParamInfo<KernelPath> &path) { return std::string(path.param.name); });
+
+// The scalar model against lanes worked by hand from the intrinsics'
+// definitions: only the low 52 bits of b and c count, lo and hi are the
+// 104-bit product's bits 51:0 and 103:52, and the add wraps at 2^64.
+TEST(IfmaModel, MultiplyAddHalves) {
+    using namespace ifma_model;
+    constexpr std::uint64_t kMax52 = (std::uint64_t{1} << 52) - 1;
+    struct Case {
+        std::uint64_t a, b, c, lo, hi;
+    };
+    // (2^52-1)^2 = 2^104 - 2^53 + 1: lo 1, hi 2^52 - 2.
+    const Case cases[] = {
+        {5, (std::uint64_t{1} << 52) + 3, 7, 5 + 21, 5},
+        {0, kMax52, kMax52, 1, kMax52 - 1},
+        {~std::uint64_t{0}, kMax52, kMax52, 0, kMax52 - 2},
+        {0, ~std::uint64_t{0}, 1, kMax52, 0},
+        {100, std::uint64_t{1} << 51, 4, 100, 100 + 2},
+        {0, 0xabcdef1234567ull, 0x10, 0xbcdef12345670ull, 0xa},
+    };
+    for (const Case &c : cases) {
+        Zmm a{}, b{}, cv{};
+        for (int i = 0; i < 8; ++i) a.lane[i] = c.a + static_cast<std::uint64_t>(i), b.lane[i] = c.b, cv.lane[i] = c.c;
+        const Zmm lo = _mm512_madd52lo_epu64(a, b, cv), hi = _mm512_madd52hi_epu64(a, b, cv);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(lo.lane[i], c.lo + static_cast<std::uint64_t>(i)) << "lo, a=" << c.a << " lane " << i;
+            EXPECT_EQ(hi.lane[i], c.hi + static_cast<std::uint64_t>(i)) << "hi, a=" << c.a << " lane " << i;
+        }
+    }
+}
+
+TEST(IfmaModel, LaneMoves) {
+    using namespace ifma_model;
+    Zmm low{}, high{}, reversed{}, wrapped{};
+    for (int i = 0; i < 8; ++i) {
+        low.lane[i] = static_cast<std::uint64_t>(i);
+        high.lane[i] = static_cast<std::uint64_t>(8 + i);
+        reversed.lane[i] = static_cast<std::uint64_t>(7 - i);
+        wrapped.lane[i] = static_cast<std::uint64_t>(8 + i) | (std::uint64_t{1} << 40);  // index bits 2:0 only
+    }
+    for (int shift : {0, 1, 3, 7}) {
+        const Zmm r = _mm512_alignr_epi64(high, low, shift);  // high:low, shifted right by lanes
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(r.lane[i], static_cast<std::uint64_t>(shift + i)) << shift;
+    }
+    const Zmm r = _mm512_permutexvar_epi64(reversed, high), w = _mm512_permutexvar_epi64(wrapped, low);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(r.lane[i], static_cast<std::uint64_t>(15 - i));
+        EXPECT_EQ(w.lane[i], static_cast<std::uint64_t>(i));
+    }
+    EXPECT_EQ(_mm512_srli_epi64(_mm512_set1_epi64(static_cast<long long>(std::uint64_t{1} << 63)), 52).lane[5],
+              std::uint64_t{1} << 11);
+}
 
 }  // namespace
 }  // namespace calvorn::arith
