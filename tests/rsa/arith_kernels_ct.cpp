@@ -1,6 +1,6 @@
 // Constant-time driver for the processor paths' kernels, run under Valgrind
-// memcheck: every operand, the modulus and its mInv are marked undefined
-// before each call, so any branch or address that depends on them is
+// memcheck: every operand (the base and exponent of an exponentiation), the
+// modulus and its mInv are marked undefined before each call, so any branch or address that depends on them is
 // reported; the result is declassified afterwards and compared with the
 // same call on defined data. Paths this processor lacks are left out (the
 // IFMA scalar model runs everywhere). Exit status 0 when every result agreed;
@@ -8,6 +8,7 @@
 //
 //   valgrind --error-exitcode=99 rsa_arith_kernels_ct
 #include "frame/cpu_features.hpp"
+#include "rsa/arith/ifma_kernels.hpp"
 #include "rsa/arith/kernels.hpp"
 #include "rsa/arith/mulx_kernels.hpp"
 
@@ -99,6 +100,31 @@ void MontgomeryKernels(const char *path, const ArithKernels &kernels) {
     }
 }
 
+// Both halves of the pair with their own modulus, base and exponent.
+void ExpPairKernel(const char *path, const ArithKernels &kernels) {
+    std::mt19937_64 random(46);
+    for (std::size_t size = 0; size < 2; ++size) {
+        const std::size_t n = kLimbCounts[size];
+        if (kernels.expPair[size] == nullptr) continue;
+        Operands o[2] = {RandomOperands(n, random), RandomOperands(n, random)};
+        Limbs publicRun[2] = {Limbs(n), Limbs(n)}, secretRun[2] = {Limbs(n), Limbs(n)};
+        const Limb *const base[2] = {o[0].a.data(), o[1].a.data()};
+        const Limb *const exponent[2] = {o[0].b.data(), o[1].b.data()};
+        const MontModulus *const modulus[2] = {&o[0].modulus, &o[1].modulus};
+        Limb *const r[2] = {publicRun[0].data(), publicRun[1].data()};
+        kernels.expPair[size](r, base, exponent, modulus);
+        Limb *const secretR[2] = {secretRun[0].data(), secretRun[1].data()};
+        MarkSecret(o[0]);
+        MarkSecret(o[1]);
+        kernels.expPair[size](secretR, base, exponent, modulus);
+        MarkPublic(o[0]);
+        MarkPublic(o[1]);
+        Agree(secretRun[0], publicRun[0], path, n);
+        Agree(secretRun[1], publicRun[1], path, n);
+        std::printf("%s: exponentiation pair at %zu limbs\n", path, n);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -111,5 +137,7 @@ int main() {
     } else {
         std::printf("mulx: not run (needs BMI2 and ADX on x86-64)\n");
     }
+    if (IfmaRuns(cpu)) ExpPairKernel("ifma", kIfmaKernels);
+    ExpPairKernel("ifma_model", kIfmaModelKernels);
     return failures == 0 ? 0 : 1;
 }

@@ -188,6 +188,11 @@ CALVORN_IFMA_TARGET void AlmostMontMulPair(Digits<8 * kVectors> *r, const Digits
 
 template <std::size_t kLanes>
 CALVORN_IFMA_TARGET void SelectEntry(Digits<kLanes> &out, const Digits<kLanes> (*table)[2], int k, Limb index) {
+#if defined(CALVORN_IFMA_PLANTED_FAULT) && CALVORN_IFMA_PLANTED_FAULT == 1
+    // For the constant-time check's self-test only: a read at a secret address.
+    out = table[index][k];
+    return;
+#endif
     Vec acc[kLanes / 8];
     for (Vec &v : acc) v = _mm512_setzero_si512();
     for (std::size_t e = 0; e < kTableSize; ++e) {
@@ -242,6 +247,10 @@ CALVORN_IFMA_TARGET void ModExpPair(Limb *const r[2], const Limb *const base[2],
     for (std::size_t win = kWindows - 1; win-- > 0;) {
         for (unsigned s = 0; s < kWindowBits; ++s) AlmostMontMulPair<S::kDigits, S::kVectors>(w.x, w.x, w.x, w.m, w.k0);
         for (int k = 0; k < 2; ++k) SelectEntry(w.t[k], w.table, k, Window<kLimbs>(exponent[k], win));
+#if defined(CALVORN_IFMA_PLANTED_FAULT) && CALVORN_IFMA_PLANTED_FAULT == 2
+        // For the constant-time check's self-test only: zero windows skipped.
+        if ((Window<kLimbs>(exponent[0], win) | Window<kLimbs>(exponent[1], win)) == 0) continue;
+#endif
         AlmostMontMulPair<S::kDigits, S::kVectors>(w.x, w.x, w.t, w.m, w.k0);
     }
     // Out of Montgomery form: at most m, and m itself only for 0.
