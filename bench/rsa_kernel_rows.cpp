@@ -2,10 +2,13 @@
 // called directly, against OpenSSL's BN_mod_mul_montgomery on the same
 // full-width odd modulus (OpenSSL then has the same R = 2^(64n)); OpenSSL's
 // figure includes its BIGNUM and BN_CTX handling around the same kind of
-// MULX/ADX loop. Rows appear only where this processor runs the kernels.
+// MULX/ADX loop. The IFMA exponentiation pair against two of OpenSSL's
+// BN_mod_exp_mont_consttime, the CRT's halves. Rows appear only where this
+// processor runs the kernel.
 #include "harness.hpp"
 
 #include "frame/cpu_features.hpp"
+#include "rsa/arith/ifma_kernels.hpp"
 #include "rsa/arith/kernels.hpp"
 #include "rsa/arith/mulx_kernels.hpp"
 
@@ -67,10 +70,7 @@ struct KernelFixture {
     }
 };
 
-}  // namespace
-
-void AddRsaKernelRows(Suite &suite) {
-    if (!arith::MulxRuns(ProcessorFeatures())) return;
+void AddMulxRows(Suite &suite) {
     suite.tables.push_back({"RSA kernels", "OpenSSL BN_mod_mul_montgomery", "",
                             "One Montgomery product of operands below a full-width odd modulus; Calvorn is the "
                             "MULX/ADX kernel called directly. The private operation spends its time in these: "
@@ -108,6 +108,57 @@ void AddRsaKernelRows(Suite &suite) {
             suite.rows.push_back(std::move(row));
         }
     }
+}
+
+// Both halves: the fixtures' a raised to their b, modulo their m.
+void AddIfmaRows(Suite &suite) {
+    suite.tables.push_back({"RSA exponentiation pair", "2 × OpenSSL BN_mod_exp_mont_consttime", "",
+                            "The CRT's two exponentiations with full-width moduli and exponents; Calvorn is the "
+                            "AVX-512 IFMA kernel called directly, both halves in one call, conversions included."});
+    for (std::size_t size = 0; size < 2; ++size) {
+        const std::size_t limbs = size == 0 ? 8 : 16;
+        std::shared_ptr<KernelFixture> half[2] = {std::make_shared<KernelFixture>(limbs),
+                                                  std::make_shared<KernelFixture>(limbs)};
+        const arith::ModExpPairKernel pair = arith::kIfmaKernels.expPair[size];
+        Row row;
+        row.table = "RSA exponentiation pair";
+        row.operation = "two modular exponentiations";
+        row.size = std::to_string(64 * limbs) + "-bit moduli";
+        row.library = [half, pair](std::size_t n) {
+            Limb *const r[2] = {half[0]->r.data(), half[1]->r.data()};
+            const Limb *const base[2] = {half[0]->a.data(), half[1]->a.data()};
+            const Limb *const exponent[2] = {half[0]->b.data(), half[1]->b.data()};
+            const arith::MontModulus *const modulus[2] = {&half[0]->modulus, &half[1]->modulus};
+            for (std::size_t i = 0; i < n; ++i) {
+                pair(r, base, exponent, modulus);
+                Consume(half[0]->r[0]);
+            }
+        };
+        row.floor = [half](std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                for (const auto &h : half) BN_mod_exp_mont_consttime(h->br, h->ba, h->bb, h->bm, h->ctx, h->mont);
+                Consume(half[0]->br);
+            }
+        };
+        row.library(1);
+        for (const auto &h : half) {
+            Require(BN_mod_exp_mont_consttime(h->br, h->ba, h->bb, h->bm, h->ctx, h->mont) == 1, "OpenSSL exponentiation");
+            std::vector<Limb> expected(limbs);
+            KernelFixture::Export(h->br, expected);
+            Require(h->r == expected, "IFMA exponentiation pair against OpenSSL");
+        }
+        row.target = 1.0;
+        row.targetText = "≤ 1.00× OpenSSL";
+        suite.rows.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+void AddRsaKernelRows(Suite &suite) {
+    const CpuFeatures &cpu = ProcessorFeatures();
+    if (arith::MulxRuns(cpu)) AddMulxRows(suite);
+    if (arith::IfmaRuns(cpu)) AddIfmaRows(suite);
 }
 
 }  // namespace calvorn::bench
