@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ struct KernelPath {
     bool (*runs)(const CpuFeatures &) noexcept;
     const char *needs;
 };
+
+void PrintTo(const KernelPath &path, std::ostream *out) { *out << path.name; }
 
 const KernelPath kPaths[] = {
     {"mulx", kMulxKernels, MulxRuns, "BMI2 and ADX on x86-64"},
@@ -285,6 +288,31 @@ TEST_P(ExpPairKernelTest, MatchesOpenSsl) {
                 << "first, n=" << n << " m=" << Hex(m0) << " base=" << Hex(base0) << " e=" << Hex(e0);
             EXPECT_EQ(Hex(r1), Hex(ReferenceModExp(base1, e1, m1)))
                 << "second, n=" << n << " m=" << Hex(m1) << " base=" << Hex(base1) << " e=" << Hex(e1);
+        }
+    }
+}
+
+// A base sharing the factors of a composite modulus: powers that are 0 mod m,
+// which the last step may hold as m itself until its final subtraction.
+TEST_P(ExpPairKernelTest, PowersThatVanishModuloACompositeModulus) {
+    for (std::size_t size = 0; size < 2; ++size) {
+        const std::size_t n = kLimbCounts[size];
+        if (GetParam().kernels.expPair[size] == nullptr) continue;
+        Limbs m(n, 0), base(n, 0), two(n, 0), many(n, 0);
+        m[0] = 12157665459056928801ull;  // 3^40
+        base[0] = 3486784401ull;         // 3^20
+        two[0] = 2;
+        many[0] = 0x123456789abcdefull;
+        const MontModulus modulus{m.data(), MontgomeryInverse(m), n};
+        for (const Limbs *e : {&two, &many}) {
+            Limbs r0(n, 1), r1(n, 1);
+            Limb *const r[2] = {r0.data(), r1.data()};
+            const Limb *const bases[2] = {base.data(), base.data()};
+            const Limb *const exponents[2] = {e->data(), e->data()};
+            const MontModulus *const moduli[2] = {&modulus, &modulus};
+            GetParam().kernels.expPair[size](r, bases, exponents, moduli);
+            EXPECT_EQ(Hex(r0), Hex(Limbs(n, 0))) << "n=" << n << " e=" << Hex(*e);
+            EXPECT_EQ(Hex(r1), Hex(Limbs(n, 0))) << "n=" << n << " e=" << Hex(*e);
         }
     }
 }
