@@ -15,6 +15,7 @@
 #include <mbedtls/bignum.h>
 #include <openssl/bn.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -250,6 +251,24 @@ Limbs ReferenceModExp(const Limbs &base, const Limbs &exponent, const Limbs &m) 
     return FromBn(r.get(), m.size());
 }
 
+struct PairHalf {
+    const Limbs &m, &base, &exponent;
+};
+
+// Both halves through one call of the kernel; their results.
+std::array<Limbs, 2> CallPair(ModExpPairKernel pair, const PairHalf &first, const PairHalf &second) {
+    const std::size_t n = first.m.size();
+    std::array<Limbs, 2> out = {Limbs(n, 1), Limbs(n, 1)};
+    const MontModulus mod0{first.m.data(), MontgomeryInverse(first.m), n};
+    const MontModulus mod1{second.m.data(), MontgomeryInverse(second.m), n};
+    Limb *const r[2] = {out[0].data(), out[1].data()};
+    const Limb *const base[2] = {first.base.data(), second.base.data()};
+    const Limb *const exponent[2] = {first.exponent.data(), second.exponent.data()};
+    const MontModulus *const modulus[2] = {&mod0, &mod1};
+    pair(r, base, exponent, modulus);
+    return out;
+}
+
 class ExpPairKernelTest : public ::testing::TestWithParam<KernelPath> {
 protected:
     void SetUp() override {
@@ -277,16 +296,10 @@ TEST_P(ExpPairKernelTest, MatchesOpenSsl) {
             const std::vector<Limbs> bases0 = Operands(m0, random, 1), bases1 = Operands(m1, random, 1);
             const Limbs &base0 = bases0[c % bases0.size()], &base1 = bases1[(c + 3) % bases1.size()];
             const Limbs &e0 = exponents[c % exponents.size()], &e1 = exponents[(c + 2) % exponents.size()];
-            const MontModulus mod0{m0.data(), MontgomeryInverse(m0), n}, mod1{m1.data(), MontgomeryInverse(m1), n};
-            Limbs r0(n), r1(n);
-            Limb *const r[2] = {r0.data(), r1.data()};
-            const Limb *const base[2] = {base0.data(), base1.data()};
-            const Limb *const exponent[2] = {e0.data(), e1.data()};
-            const MontModulus *const modulus[2] = {&mod0, &mod1};
-            GetParam().kernels.expPair[size](r, base, exponent, modulus);
-            EXPECT_EQ(Hex(r0), Hex(ReferenceModExp(base0, e0, m0)))
+            const auto r = CallPair(GetParam().kernels.expPair[size], {m0, base0, e0}, {m1, base1, e1});
+            EXPECT_EQ(Hex(r[0]), Hex(ReferenceModExp(base0, e0, m0)))
                 << "first, n=" << n << " m=" << Hex(m0) << " base=" << Hex(base0) << " e=" << Hex(e0);
-            EXPECT_EQ(Hex(r1), Hex(ReferenceModExp(base1, e1, m1)))
+            EXPECT_EQ(Hex(r[1]), Hex(ReferenceModExp(base1, e1, m1)))
                 << "second, n=" << n << " m=" << Hex(m1) << " base=" << Hex(base1) << " e=" << Hex(e1);
         }
     }
@@ -303,16 +316,10 @@ TEST_P(ExpPairKernelTest, PowersThatVanishModuloACompositeModulus) {
         base[0] = 3486784401ull;         // 3^20
         two[0] = 2;
         many[0] = 0x123456789abcdefull;
-        const MontModulus modulus{m.data(), MontgomeryInverse(m), n};
         for (const Limbs *e : {&two, &many}) {
-            Limbs r0(n, 1), r1(n, 1);
-            Limb *const r[2] = {r0.data(), r1.data()};
-            const Limb *const bases[2] = {base.data(), base.data()};
-            const Limb *const exponents[2] = {e->data(), e->data()};
-            const MontModulus *const moduli[2] = {&modulus, &modulus};
-            GetParam().kernels.expPair[size](r, bases, exponents, moduli);
-            EXPECT_EQ(Hex(r0), Hex(Limbs(n, 0))) << "n=" << n << " e=" << Hex(*e);
-            EXPECT_EQ(Hex(r1), Hex(Limbs(n, 0))) << "n=" << n << " e=" << Hex(*e);
+            const auto r = CallPair(GetParam().kernels.expPair[size], {m, base, *e}, {m, base, *e});
+            EXPECT_EQ(Hex(r[0]), Hex(Limbs(n, 0))) << "n=" << n << " e=" << Hex(*e);
+            EXPECT_EQ(Hex(r[1]), Hex(Limbs(n, 0))) << "n=" << n << " e=" << Hex(*e);
         }
     }
 }
