@@ -172,12 +172,15 @@ std::vector<Limbs> Operands(const Limbs &m, std::mt19937_64 &random, int randomC
     return operands;
 }
 
-class MontgomeryKernelTest : public ::testing::TestWithParam<KernelPath> {
+// A path this processor cannot run is skipped, saying what it needs.
+class KernelPathTest : public ::testing::TestWithParam<KernelPath> {
 protected:
     void SetUp() override {
         if (!GetParam().runs(ProcessorFeatures())) GTEST_SKIP() << "needs " << GetParam().needs;
     }
 };
+
+class MontgomeryKernelTest : public KernelPathTest {};
 
 // Every pair of edge and random operands, multiplied and squared, under
 // each kind of modulus, at each limb count; the output's neighbours intact.
@@ -269,12 +272,7 @@ std::array<Limbs, 2> CallPair(ModExpPairKernel pair, const PairHalf &first, cons
     return out;
 }
 
-class ExpPairKernelTest : public ::testing::TestWithParam<KernelPath> {
-protected:
-    void SetUp() override {
-        if (!GetParam().runs(ProcessorFeatures())) GTEST_SKIP() << "needs " << GetParam().needs;
-    }
-};
+class ExpPairKernelTest : public KernelPathTest {};
 
 // Both halves of each call against BN_mod_exp, the two halves given
 // different kinds of modulus, base and exponent so that a mix-up between
