@@ -80,8 +80,8 @@ def end_function(asm, name):
         asm.raw(f"\t.size {name}, .-{name}")
 
 
-def prologue(asm, frame):
-    for reg in CALLEE_SAVED_CORE:
+def prologue(asm, frame, saved=CALLEE_SAVED_CORE):
+    for reg in saved:
         asm(f"push {reg}")
         asm.seh(f"seh_pushreg {reg}")
     asm(f"sub rsp, {frame}")
@@ -89,9 +89,9 @@ def prologue(asm, frame):
     asm.seh("seh_endprologue")
 
 
-def epilogue(asm, frame):
+def epilogue(asm, frame, saved=CALLEE_SAVED_CORE):
     asm(f"add rsp, {frame}")
-    for reg in reversed(CALLEE_SAVED_CORE):
+    for reg in reversed(saved):
         asm(f"pop {reg}")
     asm("ret")
 
@@ -288,6 +288,97 @@ def core(asm, n, square, plant_branch):
     return name
 
 
+# The register kernel (8 limbs): the accumulator t[0..8] lives in nine
+# registers and each limb of b runs one multiply row and one reduction row
+# over it (CIOS); t's names rotate instead of its values moving. b (a when
+# squaring) is copied to the frame first, as its pointer's register is
+# needed for t; the frame also keeps mInv and r.
+REGISTER_LIMBS = 8
+ACCUMULATOR = ("rbx", "rbp", "r8", "r9", "r10", "r11", "r12", "r13", "r14")
+CALLEE_SAVED_REGISTER_CORE = ("rbx", "rbp", "r12", "r13", "r14", "r15")
+
+
+def register_core(asm, n, square, plant_branch):
+    """r15: modulus limbs, rsi: a, rdi/rcx: a product's low/high halves,
+    rax: zero."""
+    kind = "sqr" if square else "mul"
+    name = f"calvorn_mulx_{kind}{n}_core"
+    minv_slot, r_slot, carry_slot = 8 * n, 8 * n + 8, 8 * n + 16
+    frame = 8 * n + 24
+    begin_function(asm, name, exported=False)
+    prologue(asm, frame, CALLEE_SAVED_REGISTER_CORE)
+    modulus = "rdx" if square else "rcx"
+    source = "rsi" if square else "rdx"
+    asm(f"mov {q('rsp', r_slot)}, rdi")
+    asm(f"mov r15, {q(modulus, MOD_M)}")
+    asm(f"mov rax, {q(modulus, MOD_MINV)}")
+    asm(f"mov {q('rsp', minv_slot)}, rax")
+    for j in range(n):
+        asm(f"mov rax, {q(source, 8 * j)}")
+        asm(f"mov {q('rsp', 8 * j)}, rax")
+    for reg in ACCUMULATOR:
+        asm(f"xor {reg}, {reg}")
+    t = list(ACCUMULATOR)
+
+    def row(pointer):
+        for j in range(n):
+            asm(f"mulx rcx, rdi, {q(pointer, 8 * j)}")
+            asm(f"adcx {t[j]}, rdi")
+            asm(f"adox {t[j + 1]}, rcx")
+        asm(f"adcx {t[n]}, rax")
+
+    for i in range(n):
+        # t += a*b[i], with t < 2m: the carry out of t[n], one bit at most
+        # (both chains' together), is kept in the frame.
+        asm(f"mov rdx, {q('rsp', 8 * i)}")
+        asm("xor eax, eax")
+        row("rsi")
+        asm("mov ecx, 0")
+        asm("adcx rcx, rax")
+        asm("adox rcx, rax")
+        asm(f"mov {q('rsp', carry_slot)}, rcx")
+        # t += q*m, which clears t[0]; the carries out of t[n] and the one
+        # kept (one bit in all, as the sum is below 2^(64(n+1)+1)) become
+        # the top limb once t[0]'s register moves there.
+        asm(f"mov rdx, {t[0]}")
+        asm(f"imul rdx, {q('rsp', minv_slot)}")
+        asm("xor eax, eax")
+        row("r15")
+        asm(f"adcx {t[0]}, rax")
+        asm(f"adox {t[0]}, rax")
+        asm(f"add {t[0]}, {q('rsp', carry_slot)}")
+        t = t[1:] + t[:1]
+    # r = t - m where that does not borrow (t < 2m), else t.
+    prefix = f".L{kind}{n}"
+    asm(f"mov rdi, {q('rsp', r_slot)}")
+    for j in range(n):
+        asm(f"mov rcx, {t[j]}")
+        asm(f"{'sub' if j == 0 else 'sbb'} rcx, {q('r15', 8 * j)}")
+        asm(f"mov {q('rdi', 8 * j)}, rcx")
+    mask = t[n]
+    asm(f"sbb {mask}, 0")  # top 0 and a borrow: all ones, keep t
+    if plant_branch:
+        asm(f"test {mask}, {mask}")
+        asm(f"jz {prefix}_planted")
+        for j in range(n):
+            asm(f"mov {q('rdi', 8 * j)}, {t[j]}")
+        asm.label(f"{prefix}_planted")
+    for j in range(n):
+        asm(f"mov rcx, {q('rdi', 8 * j)}")
+        asm(f"mov rdx, {t[j]}")
+        asm("xor rdx, rcx")
+        asm(f"and rdx, {mask}")
+        asm("xor rcx, rdx")
+        asm(f"mov {q('rdi', 8 * j)}, rcx")
+    asm("xor eax, eax")
+    for j in range(n + 1):
+        asm(f"mov {q('rsp', 8 * j)}, rax")
+    asm(f"mov {q('rsp', carry_slot)}, rax")
+    epilogue(asm, frame, CALLEE_SAVED_REGISTER_CORE)
+    end_function(asm, name)
+    return name
+
+
 def entry(asm, n, square, core_name):
     kind = "sqr" if square else "mul"
     name = f"calvorn_mulx_mont_{kind}{n}"
@@ -325,7 +416,8 @@ def generate(abi, plant_branch=False):
     asm.raw("\t.text")
     for n in LIMB_COUNTS:
         for square in (False, True):
-            entry(asm, n, square, core(asm, n, square, plant_branch))
+            make_core = register_core if n == REGISTER_LIMBS else core
+            entry(asm, n, square, make_core(asm, n, square, plant_branch))
     if abi == "sysv":
         asm.raw('\t.section .note.GNU-stack,"",@progbits')
     return "\n".join(asm.lines) + "\n"
