@@ -290,9 +290,10 @@ def core(asm, n, square, plant_branch):
 
 # The register kernel (8 limbs): the accumulator t[0..8] lives in nine
 # registers and each limb of b runs one multiply row and one reduction row
-# over it (CIOS); t's names rotate instead of its values moving. b (a when
-# squaring) is copied to the frame first, as its pointer's register is
-# needed for t; the frame also keeps mInv and r.
+# over it (CIOS); t's names rotate instead of its values moving. b is
+# copied to the frame first, as its pointer's register is needed for t
+# (squaring reads a's limbs through a's pointer); the frame also keeps mInv
+# and r.
 REGISTER_LIMBS = 8
 ACCUMULATOR = ("rbx", "rbp", "r8", "r9", "r10", "r11", "r12", "r13", "r14")
 CALLEE_SAVED_REGISTER_CORE = ("rbx", "rbp", "r12", "r13", "r14", "r15")
@@ -308,14 +309,15 @@ def register_core(asm, n, square, plant_branch):
     begin_function(asm, name, exported=False)
     prologue(asm, frame, CALLEE_SAVED_REGISTER_CORE)
     modulus = "rdx" if square else "rcx"
-    source = "rsi" if square else "rdx"
     asm(f"mov {q('rsp', r_slot)}, rdi")
     asm(f"mov r15, {q(modulus, MOD_M)}")
     asm(f"mov rax, {q(modulus, MOD_MINV)}")
     asm(f"mov {q('rsp', minv_slot)}, rax")
-    for j in range(n):
-        asm(f"mov rax, {q(source, 8 * j)}")
-        asm(f"mov {q('rsp', 8 * j)}, rax")
+    multiplier = "rsi" if square else "rsp"
+    if not square:
+        for j in range(n):
+            asm(f"mov rax, {q('rdx', 8 * j)}")
+            asm(f"mov {q('rsp', 8 * j)}, rax")
     for reg in ACCUMULATOR:
         asm(f"xor {reg}, {reg}")
     t = list(ACCUMULATOR)
@@ -330,7 +332,7 @@ def register_core(asm, n, square, plant_branch):
     for i in range(n):
         # t += a*b[i], with t < 2m: the carry out of t[n], one bit at most
         # (both chains' together), is kept in the frame.
-        asm(f"mov rdx, {q('rsp', 8 * i)}")
+        asm(f"mov rdx, {q(multiplier, 8 * i)}")
         asm("xor eax, eax")
         row("rsi")
         asm("mov ecx, 0")
@@ -371,8 +373,9 @@ def register_core(asm, n, square, plant_branch):
         asm("xor rcx, rdx")
         asm(f"mov {q('rdi', 8 * j)}, rcx")
     asm("xor eax, eax")
-    for j in range(n + 1):
+    for j in range(0 if square else n):
         asm(f"mov {q('rsp', 8 * j)}, rax")
+    asm(f"mov {q('rsp', minv_slot)}, rax")
     asm(f"mov {q('rsp', carry_slot)}, rax")
     epilogue(asm, frame, CALLEE_SAVED_REGISTER_CORE)
     end_function(asm, name)
