@@ -113,8 +113,11 @@ struct KernelPath {
 
 void PrintTo(const KernelPath &path, std::ostream *out) { *out << path.name; }
 
+const char kNeedsIfma[] = "AVX-512 IFMA with the OS's ZMM state, BMI2 and ADX, on x86-64";
+
 const KernelPath kPaths[] = {
     {"mulx", kMulxKernels, MulxRuns, "BMI2 and ADX on x86-64"},
+    {"ifma", kIfmaKernels, IfmaRuns, kNeedsIfma},
 };
 
 // The moduli each limb count is tried with: full width, every limb all
@@ -242,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, MontgomeryKernelTest, ::testing::ValuesIn(kPaths
 bool ModelRuns(const CpuFeatures &) noexcept { return true; }
 
 const KernelPath kPairPaths[] = {
-    {"ifma", kIfmaKernels, IfmaRuns, "AVX-512 IFMA with the OS's ZMM state, on x86-64"},
+    {"ifma", kIfmaKernels, IfmaRuns, kNeedsIfma},
     {"ifma_model", kIfmaModelKernels, ModelRuns, ""},
 };
 

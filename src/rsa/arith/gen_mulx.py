@@ -4,7 +4,9 @@ GNU assembler source, for x86-64 System V (ELF) or Win64 (PE/COFF):
 
     gen_mulx.py --abi sysv|win64 -o OUT.S
 
-Each kernel is separated operand scanning over a 2n-limb stack buffer T:
+At 8 limbs the accumulator fits in registers: see register_core (CIOS).
+At 16 and 32 limbs each kernel is separated operand scanning over a
+2n-limb stack buffer T:
   1. T = a*b, one row per limb of b (squaring: the cross products once,
      doubled, plus the squares);
   2. n reduction rows: q = T[i]*mInv, T[i..i+n-1] += q*m; the row's carry

@@ -7,6 +7,8 @@
 // the intrinsics (CALVORN_IFMA_MODEL), under another name.
 #include "rsa/arith/ifma_kernels.hpp"
 
+#include "rsa/arith/mulx_kernels.hpp"
+
 #include <mbedtls/platform_util.h>
 
 #include <cstddef>
@@ -261,19 +263,33 @@ CALVORN_IFMA_TARGET void ModExpPair(Limb *const r[2], const Limb *const base[2],
     ClearVectorRegisters();
 }
 
+// The single multiplies and squares (the public operation, the key
+// checks, the recombination) are the MULX/ADX path's: every processor with
+// IFMA has BMI2 and ADX.
+template <std::size_t kSize>
+void MulxMul(Limb *r, const Limb *a, const Limb *b, const MontModulus &m) noexcept {
+    kMulxKernels.mul[kSize](r, a, b, m);
+}
+template <std::size_t kSize>
+void MulxSqr(Limb *r, const Limb *a, const MontModulus &m) noexcept {
+    kMulxKernels.sqr[kSize](r, a, m);
+}
+
 }  // namespace
 
 const ArithKernels CALVORN_IFMA_KERNELS_NAME = {
-    {nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr},
+    {MulxMul<0>, MulxMul<1>, MulxMul<2>},
+    {MulxSqr<0>, MulxSqr<1>, MulxSqr<2>},
     {ModExpPair<8>, ModExpPair<16>},
 };
 
 #if defined(CALVORN_IFMA_DEFINE_RUNS)
 #if defined(CALVORN_IFMA_MODEL)
-bool IfmaRuns(const CpuFeatures &) noexcept { return true; }
+// The model runs anywhere the MULX/ADX kernels do (under Valgrind too,
+// which hides ADX from CPUID but runs it).
+bool IfmaRuns(const CpuFeatures &cpu) noexcept { return kMulxKernels.mul[0] != nullptr && cpu.bmi2; }
 #else
-bool IfmaRuns(const CpuFeatures &cpu) noexcept { return cpu.ifma; }
+bool IfmaRuns(const CpuFeatures &cpu) noexcept { return cpu.ifma && MulxRuns(cpu); }
 #endif
 #endif
 
