@@ -136,7 +136,9 @@ void DoubleModulo(Limb *x, const Limb *m) {
 }
 
 // Both r[k] = a[k] * b[k] / R mod m[k] (almost: below 2m[k]), digits
-// normalized; k0[k] = -m[k]^-1 mod 2^52. r may be a or b.
+// normalized; k0[k] = -m[k]^-1 mod 2^52. r may be a or b. The loops over
+// the two halves and the vectors are unrolled so that the vectors stay in
+// registers: indexed at run time they would live (and stay) on the stack.
 template <std::size_t kDigits, std::size_t kVectors>
 CALVORN_IFMA_TARGET void AlmostMontMulPair(Digits<8 * kVectors> *r, const Digits<8 * kVectors> *a,
                                            const Digits<8 * kVectors> *b, const Digits<8 * kVectors> *m,
@@ -144,7 +146,9 @@ CALVORN_IFMA_TARGET void AlmostMontMulPair(Digits<8 * kVectors> *r, const Digits
     alignas(64) static constexpr Limb kLane0[8] = {~Limb{0}, 0, 0, 0, 0, 0, 0, 0};
     const Vec zero = _mm512_setzero_si512(), lane0 = _mm512_loadu_si512(kLane0);
     Vec acc[2][kVectors], va[2][kVectors], vm[2][kVectors], vk0[2];
+#pragma GCC unroll 2
     for (int k = 0; k < 2; ++k) {
+#pragma GCC unroll 4
         for (std::size_t j = 0; j < kVectors; ++j) {
             acc[k][j] = zero;
             va[k][j] = _mm512_loadu_si512(a[k].d + 8 * j);
@@ -153,26 +157,33 @@ CALVORN_IFMA_TARGET void AlmostMontMulPair(Digits<8 * kVectors> *r, const Digits
         vk0[k] = _mm512_set1_epi64(static_cast<long long>(k0[k]));
     }
     for (std::size_t i = 0; i < kDigits; ++i) {
+#pragma GCC unroll 2
         for (int k = 0; k < 2; ++k) {
             const Vec bi = _mm512_set1_epi64(static_cast<long long>(b[k].d[i]));
+#pragma GCC unroll 4
             for (std::size_t j = 0; j < kVectors; ++j) acc[k][j] = _mm512_madd52lo_epu64(acc[k][j], va[k][j], bi);
             // q = acc[0] * k0 mod 2^52 in lane 0, then in every lane.
             const Vec q = _mm512_permutexvar_epi64(zero, _mm512_madd52lo_epu64(zero, acc[k][0], vk0[k]));
+#pragma GCC unroll 4
             for (std::size_t j = 0; j < kVectors; ++j) acc[k][j] = _mm512_madd52lo_epu64(acc[k][j], vm[k][j], q);
             // acc[0] is now 0 mod 2^52: one digit down, its carry kept.
             const Vec carry = _mm512_and_si512(_mm512_srli_epi64(acc[k][0], kDigitBits), lane0);
+#pragma GCC unroll 4
             for (std::size_t j = 0; j + 1 < kVectors; ++j) acc[k][j] = _mm512_alignr_epi64(acc[k][j + 1], acc[k][j], 1);
             acc[k][kVectors - 1] = _mm512_alignr_epi64(zero, acc[k][kVectors - 1], 1);
             acc[k][0] = _mm512_add_epi64(acc[k][0], carry);
             // The high halves land one digit up, which is now where the low
             // halves were.
+#pragma GCC unroll 4
             for (std::size_t j = 0; j < kVectors; ++j) {
                 acc[k][j] = _mm512_madd52hi_epu64(acc[k][j], va[k][j], bi);
                 acc[k][j] = _mm512_madd52hi_epu64(acc[k][j], vm[k][j], q);
             }
         }
     }
+#pragma GCC unroll 2
     for (int k = 0; k < 2; ++k) {
+#pragma GCC unroll 4
         for (std::size_t j = 0; j < kVectors; ++j) _mm512_storeu_si512(r[k].d + 8 * j, acc[k][j]);
         Limb carry = 0;
         for (std::size_t j = 0; j < 8 * kVectors; ++j) {
@@ -191,13 +202,16 @@ CALVORN_IFMA_TARGET void SelectEntry(Digits<kLanes> &out, const Digits<kLanes> (
     return;
 #endif
     Vec acc[kLanes / 8];
+#pragma GCC unroll 4
     for (Vec &v : acc) v = _mm512_setzero_si512();
     for (std::size_t e = 0; e < kTableSize; ++e) {
         const Vec mask = _mm512_set1_epi64(static_cast<long long>(EqualMask(e, index)));
+#pragma GCC unroll 4
         for (std::size_t j = 0; j < kLanes / 8; ++j) {
             acc[j] = _mm512_or_si512(acc[j], _mm512_and_si512(_mm512_loadu_si512(table[e][k].d + 8 * j), mask));
         }
     }
+#pragma GCC unroll 4
     for (std::size_t j = 0; j < kLanes / 8; ++j) _mm512_storeu_si512(out.d + 8 * j, acc[j]);
 }
 
