@@ -352,28 +352,26 @@ def register_core(asm, n, square, plant_branch):
         asm(f"adox {t[0]}, rax")
         asm(f"add {t[0]}, {q('rsp', carry_slot)}")
         t = t[1:] + t[:1]
-    # r = t - m where that does not borrow (t < 2m), else t.
+    # r = t - m*s, t < 2m, where s = 1 if t - m does not borrow: the borrow
+    # first (t kept), then the subtraction of m times s, by MULX as it
+    # leaves the borrow chain's flags alone.
     prefix = f".L{kind}{n}"
-    asm(f"mov rdi, {q('rsp', r_slot)}")
     for j in range(n):
         asm(f"mov rcx, {t[j]}")
         asm(f"{'sub' if j == 0 else 'sbb'} rcx, {q('r15', 8 * j)}")
-        asm(f"mov {q('rdi', 8 * j)}, rcx")
-    mask = t[n]
-    asm(f"sbb {mask}, 0")  # top 0 and a borrow: all ones, keep t
+    subtract = t[n]
+    asm(f"sbb {subtract}, 0")  # top 0 and a borrow: -1, keep t; else 0
+    asm(f"lea rdx, [{subtract} + 1]")
     if plant_branch:
-        asm(f"test {mask}, {mask}")
+        asm("test rdx, rdx")
         asm(f"jz {prefix}_planted")
-        for j in range(n):
-            asm(f"mov {q('rdi', 8 * j)}, {t[j]}")
+        asm("mov edx, 1")
         asm.label(f"{prefix}_planted")
+    asm(f"mov rdi, {q('rsp', r_slot)}")
     for j in range(n):
-        asm(f"mov rcx, {q('rdi', 8 * j)}")
-        asm(f"mov rdx, {t[j]}")
-        asm("xor rdx, rcx")
-        asm(f"and rdx, {mask}")
-        asm("xor rcx, rdx")
-        asm(f"mov {q('rdi', 8 * j)}, rcx")
+        asm(f"mulx rax, rcx, {q('r15', 8 * j)}")
+        asm(f"{'sub' if j == 0 else 'sbb'} {t[j]}, rcx")
+        asm(f"mov {q('rdi', 8 * j)}, {t[j]}")
     asm("xor eax, eax")
     for j in range(0 if square else n):
         asm(f"mov {q('rsp', 8 * j)}, rax")
