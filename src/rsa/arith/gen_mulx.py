@@ -231,6 +231,30 @@ def reduce_rows(asm, n, prefix):
     row_loop(asm, f"{prefix}_reduce_rows", n, row)
 
 
+def subtract_modulus_unless_below(asm, n, limb, top, modulus, scratch, prefix, plant_branch):
+    """r (rdi) = t - m*s for t < 2m, its limbs limb(j) and its top limb the
+    register `top` (spent), where s = 1 if t - m does not borrow: the borrow
+    first, t kept, then m times s subtracted, by MULX as it leaves the
+    borrow chain's flags alone."""
+    for j in range(n):
+        asm(f"mov rcx, {limb(j)}")
+        asm(f"{'sub' if j == 0 else 'sbb'} rcx, {q(modulus, 8 * j)}")
+    asm(f"sbb {top}, 0")  # top 0 and a borrow: -1, keep t; else 0
+    asm(f"lea rdx, [{top} + 1]")
+    if plant_branch:
+        # The fault the constant-time check must see: the verdict taken
+        # by a branch.
+        asm("test rdx, rdx")
+        asm(f"jz {prefix}_planted")
+        asm("mov edx, 1")
+        asm.label(f"{prefix}_planted")
+    for j in range(n):
+        asm(f"mulx rax, rcx, {q(modulus, 8 * j)}")
+        asm(f"mov {scratch}, {limb(j)}")
+        asm(f"{'sub' if j == 0 else 'sbb'} {scratch}, rcx")
+        asm(f"mov {q('rdi', 8 * j)}, {scratch}")
+
+
 def finish(asm, n, prefix, plant_branch):
     """r = R or R - m, where R = T[n..2n-1] + T[0..n-1] with carry r13."""
     asm("xor r13d, r13d")
@@ -239,28 +263,8 @@ def finish(asm, n, prefix, plant_branch):
         asm(f"{'add' if j == 0 else 'adc'} rax, {q('rsp', 8 * j)}")
         asm(f"mov {q('rsp', 8 * (n + j))}, rax")
     asm("adc r13, 0")
-    for j in range(n):
-        asm(f"mov rax, {q('rsp', 8 * (n + j))}")
-        asm(f"{'sub' if j == 0 else 'sbb'} rax, {q('r9', 8 * j)}")
-        asm(f"mov {q('rdi', 8 * j)}, rax")
-    # Carry 0 and a borrow: R < m, keep R (mask all ones); otherwise R - m.
-    asm("sbb r13, 0")
-    if plant_branch:
-        # The fault the constant-time check must see: R copied out only
-        # where the mask says so, by a branch on it.
-        asm("test r13, r13")
-        asm(f"jz {prefix}_planted")
-        for j in range(n):
-            asm(f"mov rax, {q('rsp', 8 * (n + j))}")
-            asm(f"mov {q('rdi', 8 * j)}, rax")
-        asm.label(f"{prefix}_planted")
-    for j in range(n):
-        asm(f"mov rax, {q('rdi', 8 * j)}")
-        asm(f"mov r12, {q('rsp', 8 * (n + j))}")
-        asm("xor r12, rax")
-        asm("and r12, r13")
-        asm("xor rax, r12")
-        asm(f"mov {q('rdi', 8 * j)}, rax")
+    subtract_modulus_unless_below(asm, n, lambda j: q("rsp", 8 * (n + j)), "r13", "r9", "r12", prefix,
+                                  plant_branch)
     asm("xor eax, eax")
     for j in range(2 * n):
         asm(f"mov {q('rsp', 8 * j)}, rax")
@@ -352,26 +356,8 @@ def register_core(asm, n, square, plant_branch):
         asm(f"adox {t[0]}, rax")
         asm(f"add {t[0]}, {q('rsp', carry_slot)}")
         t = t[1:] + t[:1]
-    # r = t - m*s, t < 2m, where s = 1 if t - m does not borrow: the borrow
-    # first (t kept), then the subtraction of m times s, by MULX as it
-    # leaves the borrow chain's flags alone.
-    prefix = f".L{kind}{n}"
-    for j in range(n):
-        asm(f"mov rcx, {t[j]}")
-        asm(f"{'sub' if j == 0 else 'sbb'} rcx, {q('r15', 8 * j)}")
-    subtract = t[n]
-    asm(f"sbb {subtract}, 0")  # top 0 and a borrow: -1, keep t; else 0
-    asm(f"lea rdx, [{subtract} + 1]")
-    if plant_branch:
-        asm("test rdx, rdx")
-        asm(f"jz {prefix}_planted")
-        asm("mov edx, 1")
-        asm.label(f"{prefix}_planted")
     asm(f"mov rdi, {q('rsp', r_slot)}")
-    for j in range(n):
-        asm(f"mulx rax, rcx, {q('r15', 8 * j)}")
-        asm(f"{'sub' if j == 0 else 'sbb'} {t[j]}, rcx")
-        asm(f"mov {q('rdi', 8 * j)}, {t[j]}")
+    subtract_modulus_unless_below(asm, n, lambda j: t[j], t[n], "r15", "rsi", f".L{kind}{n}", plant_branch)
     asm("xor eax, eax")
     for j in range(0 if square else n):
         asm(f"mov {q('rsp', 8 * j)}, rax")
