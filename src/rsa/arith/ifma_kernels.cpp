@@ -109,18 +109,22 @@ void FromDigits(const Digits<kLanes> &in, Limb *x) {
     }
 }
 
-// x = x - m where that does not borrow (x < 2m), else x unchanged.
+// x = x - m where that does not borrow (x < 2m), else x unchanged; carryIn
+// is x's bit above its limbs. The borrow first, then m or 0 subtracted: no
+// copy of x to wipe.
 template <std::size_t kLimbs>
 void SubtractIfAtLeast(Limb *x, const Limb *m, Limb carryIn) {
-    Limb s[kLimbs], borrow = 0;
+    Limb borrow = 0;
     for (std::size_t i = 0; i < kLimbs; ++i) {
-        const unsigned __int128 d = static_cast<unsigned __int128>(x[i]) - m[i] - borrow;
-        s[i] = static_cast<Limb>(d);
+        borrow = static_cast<Limb>((static_cast<unsigned __int128>(x[i]) - m[i] - borrow) >> 64) & 1;
+    }
+    const Limb subtract = 0 - (carryIn | (borrow ^ 1));  // kept only below m
+    borrow = 0;
+    for (std::size_t i = 0; i < kLimbs; ++i) {
+        const unsigned __int128 d = static_cast<unsigned __int128>(x[i]) - (m[i] & subtract) - borrow;
+        x[i] = static_cast<Limb>(d);
         borrow = static_cast<Limb>(d >> 64) & 1;
     }
-    const Limb keep = 0 - ((carryIn ^ 1) & borrow);  // no carry in and a borrow: x < m
-    for (std::size_t i = 0; i < kLimbs; ++i) x[i] = s[i] ^ ((s[i] ^ x[i]) & keep);
-    mbedtls_platform_zeroize(s, sizeof s);
 }
 
 // x = 2x mod m for x < m.
