@@ -78,6 +78,7 @@ struct Suite {
 
 // The rows and tables of each rows file; main adds them in this order.
 void AddRsaRows(Suite &suite);
+void AddRsaKernelRows(Suite &suite);
 void AddSymmetricRows(Suite &suite);
 
 // Stops the run when a contender's result disagrees with the others'.

@@ -74,6 +74,7 @@ int main(int argc, char **argv) {
         PinToCurrentCpu();
         Suite suite;
         AddRsaRows(suite);
+        AddRsaKernelRows(suite);
         AddSymmetricRows(suite);
 
         std::vector<Row> rows;

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/common.sh
 
-need_packages cmake make g++ libmbedtls-dev libssl-dev
+need_packages cmake make g++ python3 libmbedtls-dev libssl-dev
 build_tree build-bench -DCMAKE_BUILD_TYPE=Release -DCALVORN_BUILD_BENCH=ON \
     -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_EXAMPLES=OFF -DCALVORN_BUILD_TOOLS=OFF -DCALVORN_PATH_FROM_ENV=ON
 build-bench/bench/calvorn-bench "$@"

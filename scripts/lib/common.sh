@@ -3,8 +3,9 @@
 
 calvorn_jobs() { nproc 2>/dev/null || echo 2; }
 
-# The Debian packages every build needs.
-CALVORN_BASE_PACKAGES=(cmake make g++ binutils libmbedtls-dev libssl-dev libgtest-dev)
+# The Debian packages every build needs (python3: the generator of the
+# x86-64 RSA kernels' assembly, run by the build).
+CALVORN_BASE_PACKAGES=(cmake make g++ binutils python3 libmbedtls-dev libssl-dev libgtest-dev)
 
 # need_packages PKG...: installs what is missing when running as root,
 # otherwise prints the command to run and stops.

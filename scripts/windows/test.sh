@@ -77,6 +77,14 @@ for arch in "$@"; do
     "$cc" "${flags[@]}" tests/windows/dll_cycle_test.c -lpsapi -lntdll -o "$out/dll_cycle_test.exe"
     timeout 300 wine "$out/dll_cycle_test.exe" "build-windows/$arch/src/calvorn.dll" 10000 </dev/null || status=1
 
+    # The RSA kernels' MULX/ADX assembly in its Win64 form, checked with
+    # Mbed TLS's integers (x86-64 only: i686 has the portable kernel).
+    if [ "$arch" = x86_64 ]; then
+        "$cc" "${flags[@]}" -I"$deps/include" tests/windows/mulx_kernels_test.c \
+            "build-windows/$arch/src/rsa/mulx_kernels.S" "$deps/lib/libmbedcrypto.a" -o "$out/mulx_kernels_test.exe"
+        timeout 300 wine "$out/mulx_kernels_test.exe" </dev/null || status=1
+    fi
+
     # A C++ host with the default shared libgcc and libstdc++ (libgcc's DLL is
     # loaded before ours); the toolchain's runtime DLLs it needs, and theirs,
     # go next to it, where Wine looks first.
