@@ -37,9 +37,12 @@ rm -f build-pkg/*.deb
 packages=(libcalvorn1 libcalvorn-dev calvorn-tools)
 for package in "${packages[@]}"; do
     deb=$(ls build-pkg/"${package}"_*.deb 2>>build-pkg/ls.log) || { failed "no $package package"; continue; }
-    dpkg-deb -c "$deb" | grep -q "usr/share/doc/$package/copyright$" || failed "$package has no copyright file"
-    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$package/copyright" |
-        grep -q "^License: Apache-2.0$" || failed "$package's copyright names no Apache-2.0 licence"
+    # Read whole before grep -q: under pipefail an early grep exit breaks the
+    # writer's pipe (tar exits 141) and fails a package that is right.
+    listing=$(dpkg-deb -c "$deb")
+    grep -q "usr/share/doc/$package/copyright$" <<<"$listing" || failed "$package has no copyright file"
+    copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$package/copyright")
+    grep -q "^License: Apache-2.0$" <<<"$copyright" || failed "$package's copyright names no Apache-2.0 licence"
 done
 depends() { dpkg-deb -f build-pkg/"$1"_*.deb Depends; }
 case $(depends calvorn-tools) in
