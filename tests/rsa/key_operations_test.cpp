@@ -34,8 +34,8 @@ TEST_P(KeyOperations, MatchTheRawOperationsOfThePeer) {
     for (uint32_t seed = 1; seed <= 3; ++seed) {
         const Bytes block = BlockBelowModulus(key_.modulusLen, seed);
         Bytes viaPublic(block.size()), viaPrivate(block.size());
-        ASSERT_EQ(RSA_PublicOp(*working_, block.data(), viaPublic.data()), 0);
-        ASSERT_EQ(RSA_PrivateOp(*working_, block.data(), viaPrivate.data()), 0);
+        ASSERT_TRUE(RSA_PublicOp(*working_, block.data(), viaPublic.data()).ok());
+        ASSERT_TRUE(RSA_PrivateOp(*working_, block.data(), viaPrivate.data()).ok());
         EXPECT_EQ(viaPublic, PeerRawPublic(key_, block));
         EXPECT_EQ(viaPrivate, PeerRawPrivate(key_, block));
     }
@@ -45,8 +45,8 @@ TEST_P(KeyOperations, WorkInPlace) {
     const Bytes block = BlockBelowModulus(key_.modulusLen, 7);
     for (auto op : {&RSA_PublicOp, &RSA_PrivateOp}) {
         Bytes separate(block.size()), inPlace = block;
-        ASSERT_EQ(op(*working_, block.data(), separate.data()), 0);
-        ASSERT_EQ(op(*working_, inPlace.data(), inPlace.data()), 0);
+        ASSERT_TRUE(op(*working_, block.data(), separate.data()).ok());
+        ASSERT_TRUE(op(*working_, inPlace.data(), inPlace.data()).ok());
         EXPECT_EQ(inPlace, separate);
     }
 }
@@ -54,7 +54,7 @@ TEST_P(KeyOperations, WorkInPlace) {
 TEST_P(KeyOperations, AllZeroBlockMapsToAllZero) {
     const Bytes zero(static_cast<std::size_t>(key_.modulusLen), 0);
     Bytes out(zero.size(), 0xFF);
-    ASSERT_EQ(RSA_PublicOp(*working_, zero.data(), out.data()), 0);
+    ASSERT_TRUE(RSA_PublicOp(*working_, zero.data(), out.data()).ok());
     EXPECT_EQ(out, zero);
 }
 
@@ -64,7 +64,7 @@ TEST_P(KeyOperations, RefuseBlocksNotBelowTheModulus) {
     for (const Bytes &block : {equal, above}) {
         for (auto op : {&RSA_PublicOp, &RSA_PrivateOp}) {
             Bytes out(block.size(), kUnwritten);
-            EXPECT_NE(op(*working_, block.data(), out.data()), 0);
+            EXPECT_FALSE(op(*working_, block.data(), out.data()).ok());
             EXPECT_EQ(out, Bytes(block.size(), kUnwritten));
         }
     }
@@ -83,7 +83,7 @@ TEST(KeyOperations, SmallKeyAtTwoKeyUnitsAcceptsWideBlocksBelowItsModulus) {
     const Bytes low = BlockBelowModulus(128, 11);
     std::copy(low.begin(), low.end(), wide.begin() + 128);
     Bytes out(256);
-    ASSERT_EQ(RSA_PrivateOp(*working, wide.data(), out.data()), 0);
+    ASSERT_TRUE(RSA_PrivateOp(*working, wide.data(), out.data()).ok());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 128), Bytes(128, 0));
     EXPECT_EQ(Bytes(out.begin() + 128, out.end()), PeerRawPrivate(key, low));
 }

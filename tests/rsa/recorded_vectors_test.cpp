@@ -88,12 +88,12 @@ void CheckPssSignature(const TestKey &key, const Vector &v) {
     WorkingKeyPtr working = BuildKey(key.record, key.keyUnits);
     const auto k = static_cast<std::size_t>(key.modulusLen);
     Bytes em(k);
-    ASSERT_EQ(RSA_PublicOp(*working, v.output.data(), em.data()), 0);
+    ASSERT_TRUE(RSA_PublicOp(*working, v.output.data(), em.data()).ok());
     ASSERT_EQ(key.bits % 8, 0) << "the recorded keys have whole-octet moduli";
     EXPECT_EQ(em.back(), 0xBC);
     const Bytes h(em.end() - 33, em.end() - 1);
     Bytes db(k - 33);
-    ASSERT_EQ(MGF1_SHA256(db.data(), static_cast<int32_t>(db.size()), h.data(), 32), 0);
+    ASSERT_TRUE(MGF1_SHA256(db.data(), static_cast<int32_t>(db.size()), h.data(), 32).ok());
     for (std::size_t i = 0; i < db.size(); ++i) db[i] ^= em[i];
     db[0] &= 0x7F;
     const Bytes salt(db.end() - 32, db.end());
