@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         BN_mod_mul(expected.get(), wideBn.get(), rInv.get(), bm.get(), ctx.get());
         Expect(out == ToLimbs(expected.get(), n), "wide reduction");
 
-        ModExpSecret(out.data(), al.data(), exponent.data(), mod, *k);
+        ModExpSecret(out.data(), al.data(), exponent.data(), mod, rr.data(), *k);
         const Bn e = FromLimbs(exponent.data(), n);
         BN_mod_exp(expected.get(), a.get(), e.get(), bm.get(), ctx.get());
         Expect(out == ToLimbs(expected.get(), n), "ModExpSecret");

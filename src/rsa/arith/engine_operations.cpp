@@ -48,10 +48,19 @@ bool Engine_PrivateOp(const EngineKey &key, const ArithKernels &k, const uint8_t
     SecretLimbs<kMaxLimbs> c;
     if (!ReadBlock(c, key, inBlock)) return false;
 
+    // R_p^2 = 2^(64 n) = R_n, and n = p q: so R_p^2 mod p is R_n R_p mod n,
+    // which depends on n alone, reduced once by p (and likewise for q).
     const MontModulus p{key.p, MontInverse(key.p[0]), half}, q{key.q, MontInverse(key.q[0]), half};
     SecretLimbs<16> rrP, rrQ, cP, cQ, m1, m2;
-    MontRSquared(rrP, p, k.sqr[KernelIndex(half)], 0);
-    MontRSquared(rrQ, q, k.sqr[KernelIndex(half)], 0);
+    {
+        const MontModulus modN{key.n, MontInverse(key.n[0]), n};
+        SecretLimbs<kMaxLimbs> power, scratch;
+        MontRPower(power, modN, k.sqr[KernelIndex(n)], key.modulusBits - 1, 64 * half);
+        Copy(scratch, power, n);
+        MontReduceWide(rrP, scratch, p.m, p.mInv, half);
+        Copy(scratch, power, n);
+        MontReduceWide(rrQ, scratch, q.m, q.mInv, half);
+    }
     Reduce(cP, c, n, p, rrP, k);  // c < p q < p R
     Reduce(cQ, c, n, q, rrQ, k);
 
@@ -60,7 +69,8 @@ bool Engine_PrivateOp(const EngineKey &key, const ArithKernels &k, const uint8_t
     const Limb *const bases[2] = {cP, cQ};
     const Limb *const exponents[2] = {key.dP, key.dQ};
     const MontModulus *const moduli[2] = {&p, &q};
-    ModExpPair(results, bases, exponents, moduli, k);
+    const Limb *const squares[2] = {rrP, rrQ};
+    ModExpPair(results, bases, exponents, moduli, squares, k);
 
     // h = (m1 - m2) qInv mod p, with m2 and qInv (both below R) reduced first
     SecretLimbs<16> m2P, qInvR, h;

@@ -25,13 +25,13 @@ void ReadEntry(Limb *r, const Limb *table, Limb index, std::size_t n) noexcept {
 
 }  // namespace
 
-void ModExpSecret(Limb *r, const Limb *base, const Limb *exponent, const MontModulus &m, const ArithKernels &k) noexcept {
+void ModExpSecret(Limb *r, const Limb *base, const Limb *exponent, const MontModulus &m, const Limb *rr,
+                  const ArithKernels &k) noexcept {
     const std::size_t n = m.limbs;
     const MontMulKernel mul = k.mul[KernelIndex(n)];
     const MontSqrKernel sqr = k.sqr[KernelIndex(n)];
     SecretLimbs<kTableSize * kMaxLimbs> table;
-    SecretLimbs<kMaxLimbs> rr, acc, entry;
-    MontRSquared(rr, m, sqr, 0);
+    SecretLimbs<kMaxLimbs> acc, entry;
 
     // table[i] = base^i * R mod m
     Limb one[kMaxLimbs] = {1};
@@ -51,13 +51,13 @@ void ModExpSecret(Limb *r, const Limb *base, const Limb *exponent, const MontMod
 }
 
 void ModExpPair(Limb *const r[2], const Limb *const base[2], const Limb *const exponent[2],
-                const MontModulus *const modulus[2], const ArithKernels &k) noexcept {
+                const MontModulus *const modulus[2], const Limb *const rr[2], const ArithKernels &k) noexcept {
     const std::size_t at = KernelIndex(modulus[0]->limbs);
     if (at < 2 && k.expPair[at] != nullptr) {
         k.expPair[at](r, base, exponent, modulus);
         return;
     }
-    for (int i = 0; i < 2; ++i) ModExpSecret(r[i], base[i], exponent[i], *modulus[i], k);
+    for (int i = 0; i < 2; ++i) ModExpSecret(r[i], base[i], exponent[i], *modulus[i], rr[i], k);
 }
 
 void ModExpPublic(Limb *r, const Limb *base, std::uint32_t e, const MontModulus &m, const Limb *rr,

@@ -12,13 +12,15 @@ namespace calvorn::arith {
 constexpr std::size_t KernelIndex(std::size_t limbs) noexcept { return limbs == 8 ? 0 : limbs == 16 ? 1 : 2; }
 
 // r = base^exponent mod m for a secret exponent of m.limbs limbs: a fixed
-// 4-bit window over every bit, each table entry read with masks.
-void ModExpSecret(Limb *r, const Limb *base, const Limb *exponent, const MontModulus &m, const ArithKernels &k) noexcept;
+// 4-bit window over every bit, each table entry read with masks. rr is
+// R^2 mod m.
+void ModExpSecret(Limb *r, const Limb *base, const Limb *exponent, const MontModulus &m, const Limb *rr,
+                  const ArithKernels &k) noexcept;
 
 // The CRT's pair: the path's own kernel where it has one, else two
-// ModExpSecret calls.
+// ModExpSecret calls with rr[i] = R^2 mod modulus[i].
 void ModExpPair(Limb *const r[2], const Limb *const base[2], const Limb *const exponent[2],
-                const MontModulus *const modulus[2], const ArithKernels &k) noexcept;
+                const MontModulus *const modulus[2], const Limb *const rr[2], const ArithKernels &k) noexcept;
 
 // r = base^e mod m for a public exponent e >= 1: square and multiply,
 // branching on the bits of e only. rr is R^2 mod m.

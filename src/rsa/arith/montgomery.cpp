@@ -25,7 +25,7 @@ void MontReduceWide(Limb *r, Limb *t, const Limb *m, Limb mInv, std::size_t n) n
     Copy(r, t + n, n);
 }
 
-void MontRSquared(Limb *rr, const MontModulus &m, MontSqrKernel sqr, std::size_t startBit) noexcept {
+void MontRPower(Limb *r, const MontModulus &m, MontSqrKernel sqr, std::size_t startBit, std::size_t power) noexcept {
     const std::size_t n = m.limbs;
     const std::size_t bits = 64 * n;  // a power of two for every limb count used
     Limb x[kMaxLimbs] = {}, doubled[kMaxLimbs];
@@ -41,8 +41,8 @@ void MontRSquared(Limb *rr, const MontModulus &m, MontSqrKernel sqr, std::size_t
         CopyIf(MaskFromBit(out) | ~MaskFromBit(borrow), x, doubled, n);
     }
     // Each squaring doubles the power of two: R * 2^64 -> R * 2^128 -> ...
-    for (std::size_t power = 64; power < bits; power *= 2) sqr(x, x, m);
-    Copy(rr, x, n);
+    for (std::size_t reached = 64; reached < power; reached *= 2) sqr(x, x, m);
+    Copy(r, x, n);
     Wipe(x, n);
     Wipe(doubled, n);
 }

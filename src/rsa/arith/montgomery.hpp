@@ -17,10 +17,14 @@ Limb MontInverse(Limb m0) noexcept;
 // limbs and is overwritten. n <= kMaxLimbs + 1.
 void MontReduceWide(Limb *r, Limb *t, const Limb *m, Limb mInv, std::size_t n) noexcept;
 
-// rr = 2^(128 n) mod m (R^2, n = m.limbs), by doublings and then Montgomery
-// squarings. The doublings start from 2^startBit, which must be below m: 0
-// for a secret modulus (its length must not matter), bits(m) - 1 for a public
-// one, which leaves a few doublings only.
-void MontRSquared(Limb *rr, const MontModulus &m, MontSqrKernel sqr, std::size_t startBit) noexcept;
+// r = R * 2^power mod m (R = 2^(64 n), n = m.limbs; power a power of two
+// from 64 to 64 n; power 64 n gives R^2): doublings up to R * 2^64, then
+// Montgomery squarings. The doublings start from 2^startBit, which must be
+// below m: 0 for a secret modulus (its length must not matter), bits(m) - 1
+// for a public one, which leaves a few doublings only.
+void MontRPower(Limb *r, const MontModulus &m, MontSqrKernel sqr, std::size_t startBit, std::size_t power) noexcept;
+inline void MontRSquared(Limb *rr, const MontModulus &m, MontSqrKernel sqr, std::size_t startBit) noexcept {
+    MontRPower(rr, m, sqr, startBit, 64 * m.limbs);
+}
 
 }  // namespace calvorn::arith
