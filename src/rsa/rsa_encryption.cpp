@@ -2,6 +2,7 @@
 // PKCS#1 v1.5 or OAEP padding, either key in either direction.
 #include "calvorn.h"
 #include "frame/status.hpp"
+#include "frame/vector_registers.hpp"
 #include "rsa/oaep.hpp"
 #include "rsa/pkcs1_v15.hpp"
 #include "rsa/rsa_call.hpp"
@@ -12,6 +13,7 @@ extern "C" int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySel
                                                const uint8_t *input, int32_t inputLen,
                                                uint8_t *output, int32_t *outputLen,
                                                int32_t keyUnits, int32_t padding) {
+    const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (output == nullptr || outputLen == nullptr || (input == nullptr && inputLen > 0)) {
         return kFailure;
@@ -28,6 +30,7 @@ extern "C" int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySel
                                                const uint8_t *input, int32_t /*inputLen*/,
                                                uint8_t *output, int32_t *outputLen,
                                                int32_t keyUnits, int32_t padding) {
+    const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (input == nullptr || output == nullptr || outputLen == nullptr) return kFailure;
     return RSA_RunCall(key, keyUnits, outputLen, [&](RSA_WorkingKey &workingKey, int32_t &length) -> Status {

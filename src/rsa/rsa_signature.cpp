@@ -4,6 +4,7 @@
 // one, spelling included.
 #include "calvorn.h"
 #include "frame/status.hpp"
+#include "frame/vector_registers.hpp"
 #include "rsa/pkcs1_v15.hpp"
 #include "rsa/pss.hpp"
 #include "rsa/rsa_call.hpp"
@@ -22,6 +23,7 @@ bool InputMissing(const uint8_t *input, int32_t padding, int32_t hashId, int32_t
 extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
                                          int32_t inputLen, uint8_t *output, int32_t *outputLen,
                                          int32_t keyUnits, int32_t padding, int32_t hashId) {
+    const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (InputMissing(input, padding, hashId, inputLen) || output == nullptr || outputLen == nullptr) {
         return kFailure;
@@ -40,6 +42,7 @@ extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector,
 extern "C" int32_t CALVORN_CALL RSA_Verfiy(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
                                            int32_t inputLen, const uint8_t *signature, int32_t keyUnits,
                                            int32_t padding, int32_t hashId) {
+    const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (InputMissing(input, padding, hashId, inputLen) || signature == nullptr) return kFailure;
     return RSA_RunCall(key, keyUnits, nullptr, [&](RSA_WorkingKey &workingKey, int32_t &) -> Status {
