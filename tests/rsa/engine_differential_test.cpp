@@ -13,6 +13,7 @@
 #include "rsa/key_operations.hpp"
 
 #include <openssl/bn.h>
+#include <openssl/crypto.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,13 @@ Key MakeKey(const Shape &shape) {
     return key;
 }
 
+std::string Hex(const BIGNUM *value) {
+    char *hex = BN_bn2hex(value);
+    std::string text = hex != nullptr ? hex : "?";
+    OPENSSL_free(hex);
+    return text;
+}
+
 Bytes BlockOf(const BIGNUM *value, int32_t modulusLen) {
     Bytes block(static_cast<std::size_t>(modulusLen));
     EXPECT_EQ(BN_bn2binpad(value, block.data(), modulusLen), modulusLen);
@@ -150,7 +158,7 @@ TEST_P(EngineDifferential, KeyOperationsMatchBnOnEdgeInputs) {
     const int32_t modulusLen = working->modulusLen;
 
     for (const BnPtr &c : Inputs(k, ctx.get())) {
-        SCOPED_TRACE(std::string("input ") + BN_bn2hex(c.get()));
+        SCOPED_TRACE("input " + Hex(c.get()));
         BnPtr viaE = NewBn(), viaD = NewBn();
         BN_mod_exp(viaE.get(), c.get(), k.e.get(), k.n.get(), ctx.get());
         BN_mod_exp(viaD.get(), c.get(), k.d.get(), k.n.get(), ctx.get());
