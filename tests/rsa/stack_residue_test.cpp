@@ -97,6 +97,7 @@ TEST(StackResidue, NoWindowOfAPrivateValueAfterAnyRsaCall) {
     const Bytes oaepCiphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
     const Bytes signature = Sign(key.record, KEY_PRIVATE, message, 0, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256).output;
     const uint8_t *in = message.data();
+    const Bytes otherDigest = PatternBytes(32, 4);
 
     const std::vector<Case> cases = {
         {"encrypt v1.5, private key", 0,
@@ -129,7 +130,8 @@ TEST(StackResidue, NoWindowOfAPrivateValueAfterAnyRsaCall) {
          }},
         {"verify, wrong digest", -1,
          [&](const RSA_KeyRecord &r, uint8_t *, int32_t *) {
-             return RSA_Verfiy(r, KEY_PUBLIC, in + 1, 0, signature.data(), 1, PADDING_PKCS1_V15, SIG_HASH_SHA256);
+             return RSA_Verfiy(r, KEY_PUBLIC, otherDigest.data(), 0, signature.data(), 1, PADDING_PKCS1_V15,
+                               SIG_HASH_SHA256);
          }},
         {"decrypt, bad padding", -1,
          [&](const RSA_KeyRecord &r, uint8_t *out, int32_t *len) {
