@@ -5,6 +5,10 @@
 // is any odd number above 1 of the chosen limb count (its length is not
 // fixed: short moduli in wide limbs are the case the engine must not care
 // about); operands are reduced below it first, as the kernels require.
+// Input: the limb count (1 byte: 8, 16 or 32 limbs), how many top limbs of
+// the modulus to clear (1), then the modulus, a, b and the exponent (n limbs
+// each) and a wide value (2n limbs), each limb as two 32-bit halves, low
+// first; past the end of the input everything is 0.
 #include "fuzz_support.hpp"
 #include "rsa/arith/mod_exp.hpp"
 #include "rsa/arith/montgomery.hpp"
