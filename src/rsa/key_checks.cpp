@@ -7,8 +7,7 @@ bool RSA_CheckPublicKey(const RSA_WorkingKey &key) noexcept {
 }
 
 bool RSA_CheckPrivateKey(const RSA_WorkingKey &key) noexcept {
-    return key.kernels == nullptr ? mbedpath::CheckPrivateKey(key.mbed)
-                                  : arith::Engine_CheckPrivateKey(key.engine, *key.kernels);
+    return key.kernels == nullptr ? mbedpath::CheckPrivateKey(key.mbed) : arith::Engine_CheckPrivateKey(key.engine);
 }
 
 }  // namespace calvorn

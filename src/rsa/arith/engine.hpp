@@ -31,8 +31,9 @@ void Engine_BuildKey(EngineKey &key, const RSA_KeyRecord &record, int32_t keyUni
 
 bool Engine_CheckPublicKey(const EngineKey &key) noexcept;
 // The public criteria first; then p*q = n, d*e mod (p-1)(q-1) = 1 and
-// gcd(e, (p-1)(q-1)) = 1, by the library's own arithmetic.
-bool Engine_CheckPrivateKey(const EngineKey &key, const ArithKernels &k) noexcept;
+// gcd(e, (p-1)(q-1)) = 1, by the library's own arithmetic (plain products
+// and one Montgomery reduction: no path's kernels are needed).
+bool Engine_CheckPrivateKey(const EngineKey &key) noexcept;
 
 // The key operations on blocks of 8 * key.limbs octets (see
 // rsa/key_operations.hpp). False, with outBlock untouched, for a block not

@@ -92,7 +92,7 @@ bool Engine_CheckPublicKey(const EngineKey &key) noexcept {
            exponentBits >= 2 && exponentBits <= 64;
 }
 
-bool Engine_CheckPrivateKey(const EngineKey &key, const ArithKernels &) noexcept {
+bool Engine_CheckPrivateKey(const EngineKey &key) noexcept {
     if (!Engine_CheckPublicKey(key)) return false;
     const std::size_t n = key.limbs, half = key.half;
 
