@@ -8,17 +8,9 @@
 
 namespace calvorn::arith {
 
-#if defined(__SIZEOF_INT128__)
-
-inline Limb MulAddAdd(Limb a, Limb b, Limb c, Limb d, Limb &hi) noexcept {
-    const unsigned __int128 t = static_cast<unsigned __int128>(a) * b + c + d;
-    hi = static_cast<Limb>(t >> 64);
-    return static_cast<Limb>(t);
-}
-
-#else
-
-inline Limb MulAddAdd(Limb a, Limb b, Limb c, Limb d, Limb &hi) noexcept {
+// From four 32-bit by 32-bit products: the form of 32-bit builds, compiled
+// everywhere so that the tests check it against the wide one.
+inline Limb MulAddAddFromHalves(Limb a, Limb b, Limb c, Limb d, Limb &hi) noexcept {
     using Half = std::uint32_t;
     const std::uint64_t aLo = static_cast<Half>(a), aHi = a >> 32;
     const std::uint64_t bLo = static_cast<Half>(b), bHi = b >> 32;
@@ -34,7 +26,15 @@ inline Limb MulAddAdd(Limb a, Limb b, Limb c, Limb d, Limb &hi) noexcept {
     return lo;
 }
 
+inline Limb MulAddAdd(Limb a, Limb b, Limb c, Limb d, Limb &hi) noexcept {
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 t = static_cast<unsigned __int128>(a) * b + c + d;
+    hi = static_cast<Limb>(t >> 64);
+    return static_cast<Limb>(t);
+#else
+    return MulAddAddFromHalves(a, b, c, d, hi);
 #endif
+}
 
 // (carry, sum) = a + b + carryIn, carryIn and carry 0 or 1.
 inline Limb AddCarry(Limb a, Limb b, Limb carryIn, Limb &carry) noexcept {
