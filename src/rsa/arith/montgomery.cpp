@@ -28,10 +28,13 @@ void MontReduceWide(Limb *r, Limb *t, const Limb *m, Limb mInv, std::size_t n) n
 void MontRPower(Limb *r, const MontModulus &m, MontSqrKernel sqr, std::size_t startBit, std::size_t power) noexcept {
     const std::size_t n = m.limbs;
     const std::size_t bits = 64 * n;  // a power of two for every limb count used
+    // Doublings up to R * 2^16, then squarings: past a few doublings each one
+    // costs more than the squaring that saves sixteen of them.
+    constexpr std::size_t kDoubled = 16;
     Limb x[kMaxLimbs] = {}, doubled[kMaxLimbs];
     x[startBit / 64] = Limb{1} << (startBit % 64);
-    // 2^(bits + 64) mod m, which is R * 2^64 in Montgomery form.
-    for (std::size_t i = startBit; i < bits + 64; ++i) {
+    // 2^(bits + 16) mod m, which is R * 2^16 in Montgomery form.
+    for (std::size_t i = startBit; i < bits + kDoubled; ++i) {
         const Limb out = x[n - 1] >> 63;
         for (std::size_t j = n - 1; j > 0; --j) x[j] = x[j] << 1 | x[j - 1] >> 63;
         x[0] <<= 1;
@@ -40,8 +43,8 @@ void MontRPower(Limb *r, const MontModulus &m, MontSqrKernel sqr, std::size_t st
         // subtraction borrowed with no bit out.
         CopyIf(MaskFromBit(out) | ~MaskFromBit(borrow), x, doubled, n);
     }
-    // Each squaring doubles the power of two: R * 2^64 -> R * 2^128 -> ...
-    for (std::size_t reached = 64; reached < power; reached *= 2) sqr(x, x, m);
+    // Each squaring doubles the power of two: R * 2^16 -> R * 2^32 -> ...
+    for (std::size_t reached = kDoubled; reached < power; reached *= 2) sqr(x, x, m);
     Copy(r, x, n);
     Wipe(x, n);
     Wipe(doubled, n);

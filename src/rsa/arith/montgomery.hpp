@@ -18,7 +18,7 @@ Limb MontInverse(Limb m0) noexcept;
 void MontReduceWide(Limb *r, Limb *t, const Limb *m, Limb mInv, std::size_t n) noexcept;
 
 // r = R * 2^power mod m (R = 2^(64 n), n = m.limbs; power a power of two
-// from 64 to 64 n; power 64 n gives R^2): doublings up to R * 2^64, then
+// from 16 to 64 n; power 64 n gives R^2): doublings up to R * 2^16, then
 // Montgomery squarings. The doublings start from 2^startBit, which must be
 // below m: 0 for a secret modulus (its length must not matter), bits(m) - 1
 // for a public one, which leaves a few doublings only.
