@@ -3,10 +3,13 @@
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
 #include "rsa_calls.hpp"
+#include "rsa_paths.hpp"
 #include "rsa/key_checks.hpp"
 #include "rsa/key_operations.hpp"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace calvorn::test {
 namespace {
@@ -74,6 +77,27 @@ TEST_P(KeyOperations, RefuseBlocksNotBelowTheModulus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KeyOperations, ::testing::Values(1024, 2048));
+
+// The operations themselves refuse a key whose public half cannot carry them
+// (an even n, an empty one), on every path, without writing.
+TEST(KeyOperations, RefuseAKeyThatFailsThePublicCheck) {
+    const TestKey &key = SharedKey(1024);
+    RSA_KeyRecord evenN = key.record;
+    evenN.n[0] ^= 1;
+    for (const RsaPath *path : RunnableRsaPaths()) {
+        SCOPED_TRACE(path->name);
+        const ForcedRsaPath forced(path);
+        for (const auto &[record, units] : {std::pair{evenN, 1}, std::pair{key.record, 0}}) {
+            WorkingKeyPtr working = BuildKey(record, units);
+            const Bytes block = BlockBelowModulus(128, 5);
+            for (auto op : {&RSA_PublicOp, &RSA_PrivateOp}) {
+                Bytes out(block.size(), kUnwritten);
+                EXPECT_FALSE(op(*working, block.data(), out.data()).ok());
+                EXPECT_EQ(out, Bytes(block.size(), kUnwritten));
+            }
+        }
+    }
+}
 
 TEST(KeyOperations, SmallKeyAtTwoKeyUnitsAcceptsWideBlocksBelowItsModulus) {
     const TestKey &key = SharedKey(1024);

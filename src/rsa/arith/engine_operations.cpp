@@ -9,8 +9,11 @@
 namespace calvorn::arith {
 namespace {
 
-// The block as limbs, and whether it is below n (a public verdict).
+// The block as limbs, and whether it is below n (a public verdict). A key
+// whose public half fails its check (an even or empty n) is refused here
+// too: the Montgomery forms below need an odd n of at least 128 bits.
 bool ReadBlock(Limb *c, const EngineKey &key, const uint8_t *block) noexcept {
+    if (!Engine_CheckPublicKey(key)) return false;
     LimbsFromBlock(c, key.limbs, block);
     return DeclassifiedMask(LessMask(c, key.n, key.limbs));
 }
