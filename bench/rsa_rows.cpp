@@ -17,6 +17,7 @@
 // OpenSSL blinds, as it does by default.
 #include "harness.hpp"
 #include "rsa_keys.hpp"
+#include "rsa_path_libraries.hpp"
 
 #include <mbedtls/md.h>
 #include <openssl/rsa.h>
@@ -215,6 +216,12 @@ struct Fixture {
 };
 
 using Op = std::function<void()>;
+// One export call of a row, made through the given library's exports.
+using PathOp = std::function<void(const PathLibrary &)>;
+
+// The library the benchmark links, whose path is the default (or the cap
+// CALVORN_RSA_PATH gives the benchmark's process).
+const PathLibrary kLinked{"linked", &RSA_Encryption, &RSA_Decryption, &RSA_Sign, &RSA_Verfiy};
 
 Batch Repeat(Op op) {
     return [op](std::size_t n) {
@@ -236,6 +243,13 @@ Batch RepeatCold(std::shared_ptr<RsaContext> ctx, std::function<void(RsaContext 
     };
 }
 
+// The linked library and every path's copy, for the checks before timing.
+std::vector<PathLibrary> Contenders() {
+    std::vector<PathLibrary> all = {kLinked};
+    all.insert(all.end(), RsaPathLibraries().begin(), RsaPathLibraries().end());
+    return all;
+}
+
 std::shared_ptr<RsaContext> CopyOf(RsaContext &ctx) {
     auto copy = std::make_shared<RsaContext>();
     Require(mbedtls_rsa_copy(copy->get(), ctx.get()) == 0, "Mbed TLS context copy");
@@ -246,13 +260,16 @@ void AddRows(Suite &suite, int bits) {
     auto f = std::make_shared<Fixture>(bits);
     const std::string size = std::to_string(bits) + " bits";
     const auto modulusLen = f->key->modulusLen;
-    auto add = [&](const std::string &operation, bool privateKey, RsaContext *ctx, Op library,
+    auto add = [&](const std::string &operation, bool privateKey, RsaContext *ctx, PathOp library,
                    std::function<void(RsaContext &)> floor, Op peer, bool alsoCold) {
         Row row;
         row.table = "RSA";
         row.operation = operation;
         row.size = size;
-        row.library = Repeat(library);
+        row.library = Repeat([library] { library(kLinked); });
+        for (const PathLibrary &path : RsaPathLibraries()) {
+            row.extras.push_back({path.name + " path", Repeat([library, &path] { library(path); })});
+        }
         row.floor = Repeat([ctx, floor] { floor(*ctx); });
         row.peer = Repeat(peer);
         row.target = privateKey ? 1.03 : 1.5;
@@ -262,6 +279,7 @@ void AddRows(Suite &suite, int bits) {
             cold.table = "RSA, cold floor";
             cold.floor = RepeatCold(CopyOf(*ctx), floor);
             cold.peer = nullptr;
+            cold.extras.clear();
             suite.rows.push_back(std::move(cold));
         }
         suite.rows.push_back(std::move(row));
@@ -270,34 +288,38 @@ void AddRows(Suite &suite, int bits) {
     RsaContext *v21 = &f->key->v21;
 
     // v1.5 sign: deterministic, so all three give the same signature.
-    {
+    for (const PathLibrary &path : Contenders()) {
         int32_t len = 0;
-        Require(RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
-                         PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0 &&
+        Require(path.sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
+                          PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0 &&
                     f->out == f->v15Signature,
-                "Calvorn v1.5 signature");
+                "Calvorn v1.5 signature, " + path.name);
+    }
+    {
         Require(f->PeerSign(f->peerV15Sign.get()) == 1 && f->peerOut == f->v15Signature, "OpenSSL v1.5 signature");
     }
     add(
         "v1.5 sign (SHA-256)", true, v15,
-        [f] {
+        [f](const PathLibrary &path) {
             int32_t len = 0;
-            RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
-                     PADDING_PKCS1_V15, SIG_HASH_SHA256);
+            path.sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
+                      PADDING_PKCS1_V15, SIG_HASH_SHA256);
         },
         [f](RsaContext &ctx) { f->FloorV15Sign(ctx, f->out.data()); }, [f] { f->PeerSign(f->peerV15Sign.get()); },
         true);
 
-    Require(RSA_Verfiy(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(), f->units(),
-                       PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
-            "Calvorn v1.5 verification");
+    for (const PathLibrary &path : Contenders()) {
+        Require(path.verify(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(), f->units(),
+                            PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
+                "Calvorn v1.5 verification, " + path.name);
+    }
     Require(f->FloorVerifies(*v15, f->v15Signature.data(), false), "Mbed TLS v1.5 verification");
     Require(f->PeerVerify() == 1, "OpenSSL v1.5 verification");
     add(
         "v1.5 verify (SHA-256)", false, v15,
-        [f] {
-            Consume(RSA_Verfiy(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(), f->units(),
-                               PADDING_PKCS1_V15, SIG_HASH_SHA256));
+        [f](const PathLibrary &path) {
+            Consume(path.verify(f->record(), KEY_PUBLIC, f->hash.data(), 32, f->v15Signature.data(), f->units(),
+                                PADDING_PKCS1_V15, SIG_HASH_SHA256));
         },
         [f](RsaContext &ctx) { Consume(f->FloorVerifies(ctx, f->v15Signature.data(), false)); },
         [f] { Consume(f->PeerVerify()); }, true);
@@ -312,18 +334,20 @@ void AddRows(Suite &suite, int bits) {
         const std::string name = oaep ? "OAEP" : "v1.5";
 
         int32_t len = 0;
-        Require(RSA_Encryption(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &len,
-                               f->units(), padding) == 0 &&
-                    f->MbedDecryptsTo(*ctx, f->out.data(), f->message),
-                "Calvorn " + name + " encryption");
+        for (const PathLibrary &path : Contenders()) {
+            Require(path.encrypt(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &len,
+                                 f->units(), padding) == 0 &&
+                        f->MbedDecryptsTo(*ctx, f->out.data(), f->message),
+                    "Calvorn " + name + " encryption, " + path.name);
+        }
         Require(f->PeerEncrypt(peerEncrypt) == 1 && f->MbedDecryptsTo(*ctx, f->peerOut.data(), f->message),
                 "OpenSSL " + name + " encryption");
         add(
             name + " encrypt (public key)", false, ctx,
-            [f, padding] {
+            [f, padding](const PathLibrary &path) {
                 int32_t outLen = 0;
-                RSA_Encryption(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &outLen,
-                               f->units(), padding);
+                path.encrypt(f->record(), KEY_PUBLIC, f->message.data(), kMessageLen, f->out.data(), &outLen,
+                             f->units(), padding);
             },
             [f, oaep](RsaContext &context) {
                 if (oaep) {
@@ -337,10 +361,12 @@ void AddRows(Suite &suite, int bits) {
             [f, peerEncrypt] { f->PeerEncrypt(peerEncrypt); }, false);
 
         Block plain(modulusLen);
-        Require(RSA_Decryption(f->record(), KEY_PRIVATE, ciphertext->data(), static_cast<int32_t>(modulusLen),
-                               plain.data(), &len, f->units(), padding) == 0 &&
-                    Block(plain.begin(), plain.begin() + len) == f->message,
-                "Calvorn " + name + " decryption");
+        for (const PathLibrary &path : Contenders()) {
+            Require(path.decrypt(f->record(), KEY_PRIVATE, ciphertext->data(), static_cast<int32_t>(modulusLen),
+                                 plain.data(), &len, f->units(), padding) == 0 &&
+                        Block(plain.begin(), plain.begin() + len) == f->message,
+                    "Calvorn " + name + " decryption, " + path.name);
+        }
         std::size_t floorLen = 0;
         Require(f->FloorDecrypt(*ctx, *ciphertext, plain.data(), &floorLen) == 0 &&
                     Block(plain.begin(), plain.begin() + static_cast<long>(floorLen)) == f->message,
@@ -351,10 +377,10 @@ void AddRows(Suite &suite, int bits) {
                 "OpenSSL " + name + " decryption");
         add(
             name + " decrypt (private key)", true, ctx,
-            [f, padding, ciphertext] {
+            [f, padding, ciphertext](const PathLibrary &path) {
                 int32_t outLen = 0;
-                RSA_Decryption(f->record(), KEY_PRIVATE, ciphertext->data(), 0, f->out.data(), &outLen,
-                               f->units(), padding);
+                path.decrypt(f->record(), KEY_PRIVATE, ciphertext->data(), 0, f->out.data(), &outLen, f->units(),
+                             padding);
             },
             [f, ciphertext](RsaContext &context) {
                 std::size_t outLen = 0;
@@ -370,10 +396,12 @@ void AddRows(Suite &suite, int bits) {
     // PSS is randomised: every signature must verify.
     {
         int32_t len = 0;
-        Require(RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
-                         PADDING_PSS, SIG_HASH_SHA256) == 0 &&
-                    f->FloorVerifies(*v21, f->out.data(), true),
-                "Calvorn PSS signature");
+        for (const PathLibrary &path : Contenders()) {
+            Require(path.sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
+                              PADDING_PSS, SIG_HASH_SHA256) == 0 &&
+                        f->FloorVerifies(*v21, f->out.data(), true),
+                    "Calvorn PSS signature, " + path.name);
+        }
         Require(f->FloorPssSign(f->out.data()) == 0 && f->FloorVerifies(*v21, f->out.data(), true),
                 "Mbed TLS PSS signature");
         Require(f->PeerSign(f->peerPssSign.get()) == 1 && f->FloorVerifies(*v21, f->peerOut.data(), true),
@@ -381,10 +409,10 @@ void AddRows(Suite &suite, int bits) {
     }
     add(
         "PSS sign (SHA-256)", true, v21,
-        [f] {
+        [f](const PathLibrary &path) {
             int32_t len = 0;
-            RSA_Sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(), PADDING_PSS,
-                     SIG_HASH_SHA256);
+            path.sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(), PADDING_PSS,
+                      SIG_HASH_SHA256);
         },
         [f](RsaContext &) { f->FloorPssSign(f->out.data()); }, [f] { f->PeerSign(f->peerPssSign.get()); }, false);
 }
@@ -392,9 +420,19 @@ void AddRows(Suite &suite, int bits) {
 }  // namespace
 
 void AddRsaRows(Suite &suite) {
+    // The linked library makes its choice first, under the process's own
+    // cap; then each copy is loaded under its own.
+    RSA_KeyRecord empty{};
+    uint8_t block[128] = {};
+    Require(RSA_Verfiy(empty, KEY_PUBLIC, block, 0, block, 1, PADDING_PKCS1_V15, SIG_HASH_RAW) == -1,
+            "an empty record is refused");
+    std::vector<std::string> pathColumns;
+    for (const PathLibrary &path : RsaPathLibraries()) pathColumns.push_back(path.name + " path");
     suite.tables.push_back({"RSA", "Mbed TLS", "OpenSSL",
                             "Private-key rows: the Mbed TLS floor is CRT without blinding plus its check against e "
-                            "(the library's private operation does the same); OpenSSL blinds."});
+                            "(the library's private operation does the same); OpenSSL blinds. The path columns are "
+                            "the library capped to each RSA path, loaded once more per path.",
+                            pathColumns});
     suite.tables.push_back({"RSA, cold floor", "cold Mbed TLS", "",
                             "The same floor with its Montgomery constants (RN, RP, RQ) dropped before every call: "
                             "what Mbed TLS costs when, like the library's per-call working key, it keeps nothing "

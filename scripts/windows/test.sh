@@ -5,7 +5,8 @@
 # (LoadLibrary, exports by name and number, known answers, round trips and
 # signatures compared with the Linux build's), import_link_test.exe,
 # dll_cycle_test.exe (10,000 load/unload cycles) and cxx_host_test.exe (a
-# C++ host with the shared libgcc).
+# C++ host with the shared libgcc) and, on x86-64, by_reference_host_test.exe
+# (a host that declares the record by reference).
 # Installs mingw-w64 and Wine (wine32 from the i386 architecture for i686).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -106,6 +107,14 @@ for arch in "$@"; do
         done
     done
     timeout 300 wine "$out/cxx_host_test.exe" "build-windows/$arch/src/calvorn.dll" </dev/null || status=1
+
+    # A Win64 host that declares the record by reference: its record must
+    # survive every call (x86-64 only: i686 passes the record itself).
+    if [ "$arch" = x86_64 ]; then
+        "$cc" "${flags[@]}" tests/windows/by_reference_host_test.c -o "$out/by_reference_host_test.exe"
+        timeout 300 wine "$out/by_reference_host_test.exe" "build-windows/$arch/src/calvorn.dll" </dev/null ||
+            status=1
+    fi
     wineserver -k || true
 done
 

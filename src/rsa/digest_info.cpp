@@ -42,12 +42,4 @@ void WriteDigestInfo(const DigestInfoForm &form, const uint8_t *digest, uint8_t 
     std::memcpy(out + form.prefixLen, digest, form.digestLen);
 }
 
-bool MatchesDigestInfo(const DigestInfoForm &form, const uint8_t *digest, const uint8_t *payload) noexcept {
-    for (std::size_t i = 0; i < form.prefixLen; ++i) {
-        const bool algorithmOctet = form.mdAlgorithm != 0 && i == kMdAlgorithmIndex;
-        if (payload[i] != (algorithmOctet ? form.mdAlgorithm : form.prefix[i])) return false;
-    }
-    return std::memcmp(payload + form.prefixLen, digest, form.digestLen) == 0;
-}
-
 }  // namespace calvorn

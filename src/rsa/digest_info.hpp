@@ -34,7 +34,4 @@ const DigestInfoForm *FindDigestInfoForm(int32_t hashId) noexcept;
 // the first digestLen octets of digest: form.Length() octets.
 void WriteDigestInfo(const DigestInfoForm &form, const uint8_t *digest, uint8_t *out) noexcept;
 
-// True when payload (form.Length() octets) is exactly that DigestInfo.
-bool MatchesDigestInfo(const DigestInfoForm &form, const uint8_t *digest, const uint8_t *payload) noexcept;
-
 }  // namespace calvorn

@@ -1,73 +1,55 @@
 #include "rsa/key_operations.hpp"
 
-#include "frame/status.hpp"
+#include "rsa/arith/declassify.hpp"
 
 #include <cstddef>
 
 namespace calvorn {
 namespace {
 
-// x = a^exponent mod modulus. The result is sized to the modulus first:
-// Mbed TLS 2.28.3 ignores a failed copy at the end of mbedtls_mpi_exp_mod,
-// which would turn exhausted memory into a stale "result".
-int ExpMod(Mpi &x, const Mpi &a, const Mpi &exponent, const Mpi &modulus, Mpi &rr) noexcept {
-    const std::size_t limbs =
-        (mbedtls_mpi_size(modulus.get()) + sizeof(mbedtls_mpi_uint) - 1) / sizeof(mbedtls_mpi_uint) + 1;
-    CALVORN_CHECK(mbedtls_mpi_grow(x.get(), limbs));
-    return mbedtls_mpi_exp_mod(x.get(), a.get(), exponent.get(), modulus.get(), rr.get());
-}
+// Wipes a caller's block when the scope ends, unless the result was kept.
+class WipeUnlessKept {
+public:
+    WipeUnlessKept(uint8_t *block, std::size_t size) noexcept : block_(block), size_(size) {}
+    ~WipeUnlessKept() {
+        if (block_ != nullptr) mbedtls_platform_zeroize(block_, size_);
+    }
+    WipeUnlessKept(const WipeUnlessKept &) = delete;
+    WipeUnlessKept &operator=(const WipeUnlessKept &) = delete;
+    void Keep() noexcept { block_ = nullptr; }
 
-// Reads a block and refuses values that are not below n.
-int ReadBlock(Mpi &value, const RSA_WorkingKey &key, const uint8_t *block) noexcept {
-    CALVORN_CHECK(mbedtls_mpi_read_binary(value.get(), block, static_cast<std::size_t>(key.modulusLen)));
-    return mbedtls_mpi_cmp_mpi(value.get(), key.n.get()) < 0 ? 0 : kFailure;
-}
-
-int WriteBlock(const Mpi &value, const RSA_WorkingKey &key, uint8_t *block) noexcept {
-    return mbedtls_mpi_write_binary(value.get(), block, static_cast<std::size_t>(key.modulusLen));
-}
+private:
+    uint8_t *block_;
+    std::size_t size_;
+};
 
 }  // namespace
 
-int RSA_PublicOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept {
-    Mpi c, m;
-    CALVORN_CHECK(ReadBlock(c, key, inBlock));
-    CALVORN_CHECK(ExpMod(m, c, key.e, key.n, key.rrN));
-    return WriteBlock(m, key, outBlock);
+Status RSA_PublicOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept {
+    if (key.kernels == nullptr) return mbedpath::PublicOp(key.mbed, key.modulusLen, inBlock, outBlock);
+    return arith::Engine_PublicOp(key.engine, *key.kernels, inBlock, outBlock) ? kSuccess : kFailure;
 }
 
-int RSA_PrivateOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept {
-    Mpi c, m1, m2, h, m;
-    CALVORN_CHECK(ReadBlock(c, key, inBlock));
-    CALVORN_CHECK(ExpMod(m1, c, key.dP, key.p, key.rrP));  // m1 = c^dP mod p
-    CALVORN_CHECK(ExpMod(m2, c, key.dQ, key.q, key.rrQ));  // m2 = c^dQ mod q
-    {
-        Mpi difference, scaled;  // h = (m1 - m2) * qInv mod p, in [0, p)
-        CALVORN_CHECK(mbedtls_mpi_sub_mpi(difference.get(), m1.get(), m2.get()));
-        CALVORN_CHECK(mbedtls_mpi_mul_mpi(scaled.get(), difference.get(), key.qInv.get()));
-        CALVORN_CHECK(mbedtls_mpi_mod_mpi(h.get(), scaled.get(), key.p.get()));
-    }
-    CALVORN_CHECK(mbedtls_mpi_mul_mpi(m.get(), key.q.get(), h.get()));  // m = m2 + q * h
-    CALVORN_CHECK(mbedtls_mpi_add_mpi(m.get(), m.get(), m2.get()));
-
-    Mpi check;  // the result must map back onto the input under e
-    CALVORN_CHECK(ExpMod(check, m, key.e, key.n, key.rrN));
-    if (mbedtls_mpi_cmp_mpi(check.get(), c.get()) != 0) return kFailure;
-    return WriteBlock(m, key, outBlock);
+Status RSA_PrivateOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept {
+    if (key.kernels == nullptr) return mbedpath::PrivateOp(key.mbed, key.modulusLen, inBlock, outBlock);
+    return arith::Engine_PrivateOp(key.engine, *key.kernels, inBlock, outBlock) ? kSuccess : kFailure;
 }
 
-int RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
-                                  RSA_WorkBlock &block) noexcept {
+Status RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
+                                     RSA_WorkBlock &block) noexcept {
     constexpr int32_t kMinWorkBlockLen = 16;
     if (key.modulusLen < kMinWorkBlockLen || key.modulusLen > kMaxWorkBlockLen) return kFailure;
     return RSA_KeyOperation(key, keySelector, input, block.octets);
 }
 
-int RSA_KeyOperationFromWorkBlock(RSA_WorkingKey &key, int32_t keySelector, int layoutStatus,
-                                  const RSA_WorkBlock &block, uint8_t *output) noexcept {
-    const int status = layoutStatus != 0 ? layoutStatus : RSA_KeyOperation(key, keySelector, block.octets, output);
-    if (status != 0) mbedtls_platform_zeroize(output, static_cast<std::size_t>(key.modulusLen));
-    return status;
+Status RSA_KeyOperationFromWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const RSA_WorkBlock &block,
+                                     uint8_t *output) noexcept {
+    const auto size = static_cast<std::size_t>(key.modulusLen);
+    WipeUnlessKept wipe(output, size);
+    CALVORN_CHECK(RSA_KeyOperation(key, keySelector, block.octets, output));
+    wipe.Keep();
+    Declassify(output, size);  // the finished result
+    return kSuccess;
 }
 
 }  // namespace calvorn

@@ -1,10 +1,10 @@
 // The raw RSA operations on one block of modulusLen big-endian bytes
 // (RFC 8017 RSAEP/RSAVP1 and RSADP/RSASP1). inBlock and outBlock may be the
 // same buffer: the input is read whole before any output byte is written.
-// Each returns 0 on success or a non-zero failure code; on failure outBlock
-// is not written.
+// On failure outBlock is not written.
 #pragma once
 
+#include "frame/status.hpp"
 #include "rsa/working_key.hpp"
 
 #include <mbedtls/platform_util.h>
@@ -14,17 +14,17 @@
 namespace calvorn {
 
 // m = c^e mod n. Fails when c >= n.
-int RSA_PublicOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept;
+Status RSA_PublicOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept;
 
 // m = c^d mod n in CRT form, with the record's dP, dQ and qInv as they are.
 // The result is checked against the public exponent (m^e mod n = c) so that
 // inconsistent CRT values fail instead of returning a wrong block, which
 // would disclose a factor of n. No blinding, no random octets.
-int RSA_PrivateOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept;
+Status RSA_PrivateOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBlock) noexcept;
 
 // KEY_PUBLIC (0) selects the public operation, any other value the private.
-inline int RSA_KeyOperation(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *inBlock,
-                            uint8_t *outBlock) noexcept {
+inline Status RSA_KeyOperation(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *inBlock,
+                               uint8_t *outBlock) noexcept {
     return keySelector == KEY_PUBLIC ? RSA_PublicOp(key, inBlock, outBlock)
                                      : RSA_PrivateOp(key, inBlock, outBlock);
 }
@@ -44,15 +44,15 @@ struct RSA_WorkBlock {
 // The step that v1.5 decryption, v1.5 verification and OAEP decryption share:
 // the key operation on the caller's modulusLen-octet input, into block.
 // Refuses a modulus length outside 16 to 512 octets.
-int RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
-                                  RSA_WorkBlock &block) noexcept;
+Status RSA_KeyOperationIntoWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
+                                     RSA_WorkBlock &block) noexcept;
 
 // The step that v1.5 and OAEP encryption, v1.5 and PSS signing share: the
-// block was laid out in the call's own work block (layoutStatus 0), so the
-// caller's input may overlap output in any way; the key operation writes the
-// result into output. A failure of the layout or of the key operation wipes
-// the modulusLen octets of output, which in place held the message.
-int RSA_KeyOperationFromWorkBlock(RSA_WorkingKey &key, int32_t keySelector, int layoutStatus,
-                                  const RSA_WorkBlock &block, uint8_t *output) noexcept;
+// block was laid out in the call's own work block, so the caller's input may
+// overlap output in any way; the key operation writes the result, the
+// finished output, into output. Should anything fail once output may have
+// been written, its modulusLen octets are wiped.
+Status RSA_KeyOperationFromWorkBlock(RSA_WorkingKey &key, int32_t keySelector, const RSA_WorkBlock &block,
+                                     uint8_t *output) noexcept;
 
 }  // namespace calvorn

@@ -8,8 +8,8 @@
 
 namespace calvorn {
 
-int MGF1_SHA256(uint8_t *mask, int32_t maskLen, const uint8_t *seed, uint32_t seedLen) noexcept {
-    if (maskLen <= 0) return 0;
+Status MGF1_SHA256(uint8_t *mask, int32_t maskLen, const uint8_t *seed, uint32_t seedLen) noexcept {
+    if (maskLen <= 0) return kSuccess;
     const auto total = static_cast<uint32_t>(maskLen);
     // The final partial block is hashed here and only its needed octets are
     // copied, so nothing past maskLen is written (PSS keeps the seed there).
@@ -33,7 +33,7 @@ int MGF1_SHA256(uint8_t *mask, int32_t maskLen, const uint8_t *seed, uint32_t se
             std::memcpy(mask + offset, partial, remaining);
         }
     }
-    return 0;
+    return kSuccess;
 }
 
 }  // namespace calvorn

@@ -2,6 +2,8 @@
 // and PSS.
 #pragma once
 
+#include "frame/status.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,9 +13,9 @@ namespace calvorn {
 // SHA-256(seed || I2OSP(1, 4)) || ... into mask, and nothing beyond them;
 // maskLen <= 0 writes nothing. The mask replaces what was there: callers
 // apply the exclusive or themselves. mask and seed must not overlap (the
-// seed is hashed again for every block). Returns 0, or the failure code of
-// the SHA-256 computation (the mask is then incomplete).
-int MGF1_SHA256(uint8_t *mask, int32_t maskLen, const uint8_t *seed, uint32_t seedLen) noexcept;
+// seed is hashed again for every block). Fails only when the SHA-256
+// computation fails (the mask is then incomplete).
+Status MGF1_SHA256(uint8_t *mask, int32_t maskLen, const uint8_t *seed, uint32_t seedLen) noexcept;
 
 // target[i] ^= mask[i] for i < size.
 inline void XorOctets(uint8_t *target, const uint8_t *mask, std::size_t size) noexcept {

@@ -4,8 +4,8 @@
 
 namespace calvorn {
 
-int OAEP_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input, uint8_t *output,
-                 int32_t *outputLen) noexcept {
+Status OAEP_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input, uint8_t *output,
+                    int32_t &outputLen) noexcept {
     const int32_t modulusLen = key.modulusLen;
     RSA_WorkBlock work;
     CALVORN_CHECK(RSA_KeyOperationIntoWorkBlock(key, keySelector, input, work));
@@ -13,8 +13,8 @@ int OAEP_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
 
     const int32_t messageLen = OAEP_Decode(output, modulusLen, block, modulusLen, modulusLen);
     if (messageLen < 0) return kFailure;
-    *outputLen = messageLen;
-    return 0;
+    outputLen = messageLen;
+    return kSuccess;
 }
 
 }  // namespace calvorn

@@ -1,4 +1,5 @@
 #include "frame/work_buffer.hpp"
+#include "rsa/key_operations.hpp"
 #include "rsa/mgf1_sha256.hpp"
 #include "rsa/oaep.hpp"
 #include "rsa/random_octets.hpp"
@@ -9,9 +10,11 @@ namespace calvorn {
 
 int OAEP_Encode(uint8_t *block, int32_t modulusLen, const uint8_t *message, int32_t messageLen) noexcept {
     const int32_t k = modulusLen;
-    if (k < kOaepMinBlockLen || messageLen < 0 || messageLen > k - kOaepMinBlockLen) return 0;
+    if (k < kOaepMinBlockLen || k > kMaxWorkBlockLen || messageLen < 0 || messageLen > k - kOaepMinBlockLen) {
+        return 0;
+    }
     uint8_t lHash[kOaepHashLen];
-    if (OAEP_LabelHash(lHash) != 0) return 0;
+    if (!OAEP_LabelHash(lHash).ok()) return 0;
 
     uint8_t *const seed = block + 1;
     uint8_t *const db = block + 1 + kOaepHashLen;
@@ -26,14 +29,14 @@ int OAEP_Encode(uint8_t *block, int32_t modulusLen, const uint8_t *message, int3
     if (messageLen > 0) std::memcpy(block + separator + 1, message, static_cast<std::size_t>(messageLen));
     FillRandomOctets(seed, kOaepHashLen);
 
-    WorkBuffer dbMask(static_cast<std::size_t>(dbLen));
-    if (!dbMask) return 0;
-    if (MGF1_SHA256(dbMask.data(), dbLen, seed, kOaepHashLen) != 0) return 0;
-    XorOctets(db, dbMask.data(), dbMask.size());
+    uint8_t dbMask[kMaxWorkBlockLen];
+    WipeOnExit wipeDbMask(dbMask, static_cast<std::size_t>(dbLen));
+    if (!MGF1_SHA256(dbMask, dbLen, seed, kOaepHashLen).ok()) return 0;
+    XorOctets(db, dbMask, static_cast<std::size_t>(dbLen));
 
     uint8_t seedMask[kOaepHashLen];
     WipeOnExit wipe(seedMask, sizeof seedMask);
-    if (MGF1_SHA256(seedMask, kOaepHashLen, db, static_cast<uint32_t>(dbLen)) != 0) return 0;
+    if (!MGF1_SHA256(seedMask, kOaepHashLen, db, static_cast<uint32_t>(dbLen)).ok()) return 0;
     XorOctets(seed, seedMask, sizeof seedMask);
     return 1;
 }

@@ -3,7 +3,7 @@
 
 namespace calvorn {
 
-int OAEP_LabelHash(uint8_t lHash[kOaepHashLen]) noexcept {
+Status OAEP_LabelHash(uint8_t lHash[kOaepHashLen]) noexcept {
     static const uint8_t kEmptyLabel[1] = {0};
     return mbed::Sha256(kEmptyLabel, 0, lHash);
 }

@@ -1,4 +1,6 @@
 #include "frame/status.hpp"
+#include "rsa/arith/declassify.hpp"
+#include "rsa/ct_octets.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/pkcs1_v15.hpp"
 
@@ -6,22 +8,25 @@
 
 namespace calvorn {
 
-int PKCS1_V15_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
-                      uint8_t *output, int32_t *outputLen) noexcept {
-    const int32_t modulusLen = key.modulusLen;
+Status PKCS1_V15_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input, uint8_t *output,
+                         int32_t &outputLen) noexcept {
+    const auto modulusLen = static_cast<uint32_t>(key.modulusLen);
     RSA_WorkBlock work;
     CALVORN_CHECK(RSA_KeyOperationIntoWorkBlock(key, keySelector, input, work));
     const uint8_t *const block = work.octets;
 
-    if (block[0] != 0x00 || block[1] != 0x02) return kFailure;
-    const auto *end = block + modulusLen;
-    const auto *separator = static_cast<const uint8_t *>(std::memchr(block + 2, 0x00, static_cast<std::size_t>(end - (block + 2))));
-    if (separator == nullptr) return kFailure;
+    // 00 02, then the first 00 from index 2 on is the separator; the whole
+    // block is read before the one decision.
+    const FirstZero separator = FindFirstZero(block, 2, modulusLen);
+    const uint32_t bad = NonZeroMask(block[0]) | NonZeroMask(block[1] ^ 0x02u) | ~separator.found;
+    if (Declassified(bad) != 0) return kFailure;
 
-    const auto messageLen = static_cast<int32_t>(end - separator - 1);
-    *outputLen = messageLen;
-    if (messageLen > 0) std::memcpy(output, separator + 1, static_cast<std::size_t>(messageLen));
-    return 0;
+    const uint32_t start = Declassified(separator.index) + 1;  // the message's length is public now
+    const uint32_t messageLen = modulusLen - start;
+    outputLen = static_cast<int32_t>(messageLen);
+    if (messageLen > 0) std::memcpy(output, block + start, messageLen);
+    Declassify(output, messageLen);  // the finished result
+    return kSuccess;
 }
 
 }  // namespace calvorn

@@ -8,8 +8,8 @@
 
 namespace calvorn {
 
-int PKCS1_V15_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input,
-                      int32_t inputLen, uint8_t *output) noexcept {
+Status PKCS1_V15_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *input, int32_t inputLen,
+                         uint8_t *output) noexcept {
     const int32_t modulusLen = key.modulusLen;
     // modulusLen is at most 256 here, so the subtraction cannot overflow.
     if (inputLen < 0 || inputLen > modulusLen - kPkcs1V15EncryptionOverhead) return kFailure;
@@ -23,7 +23,7 @@ int PKCS1_V15_Encrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *i
     block[separator] = 0x00;
     if (inputLen > 0) std::memcpy(block + separator + 1, input, static_cast<std::size_t>(inputLen));
 
-    return RSA_KeyOperationFromWorkBlock(key, keySelector, 0, work, output);
+    return RSA_KeyOperationFromWorkBlock(key, keySelector, work, output);
 }
 
 }  // namespace calvorn

@@ -2,6 +2,7 @@
 // the trailer 0xBC; emBits = modBits - 1.
 #pragma once
 
+#include "frame/status.hpp"
 #include "rsa/sha256_digest.hpp"
 #include "rsa/working_key.hpp"
 
@@ -18,16 +19,15 @@ constexpr int32_t kPssMinEncodedLen = kPssHashLen + kPssSaltLen + 2;
 // octets of block: a 0x00 and EM when emBits is a whole number of octets,
 // EM alone otherwise. The salt is 32 consecutive random octets. Returns 1,
 // or -1 when EM would be shorter than 66 octets (block[0] is already 0x00
-// then if emBits is a multiple of 8; no random octet drawn) or the salt
-// buffer cannot be obtained. Reads only n of the working key.
+// then if emBits is a multiple of 8; no random octet drawn) or SHA-256
+// fails. Reads only n of the working key.
 int PSS_Encode(const RSA_WorkingKey &workingKey, uint8_t *block, const uint8_t *digest) noexcept;
 
 // The PSS step of RSA_Sign: encodes the first 32 octets of digest in the
 // call's own memory (digest may overlap output) and transforms the block
-// into output; a failure after the layout wipes output. Refuses, before
-// writing, a modulus of fewer octets than modulusLen: the block's tail would
-// be left as the caller's bytes and signed. Returns 0 or a non-zero failure
-// code.
-int PSS_Sign(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *digest, uint8_t *output) noexcept;
+// into output; a failure after the key operation began wipes output.
+// Refuses, before writing, a modulus of fewer octets than modulusLen: the
+// block's tail would be left as the caller's bytes and signed.
+Status PSS_Sign(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *digest, uint8_t *output) noexcept;
 
 }  // namespace calvorn

@@ -11,7 +11,7 @@ namespace calvorn {
 namespace {
 
 // H = SHA-256(eight zero octets || mHash || salt), that is SHA-256(M').
-int HashOfPrefixedMessage(const uint8_t *digest, const uint8_t *salt, uint8_t *h) noexcept {
+Status HashOfPrefixedMessage(const uint8_t *digest, const uint8_t *salt, uint8_t *h) noexcept {
     static const uint8_t kZeros[8] = {};
     Sha256Digest sha;
     CALVORN_CHECK(sha.Start());
@@ -37,20 +37,20 @@ int PSS_Encode(const RSA_WorkingKey &workingKey, uint8_t *block, const uint8_t *
     }
     if (emLen < static_cast<std::size_t>(kPssMinEncodedLen)) return -1;
 
-    WorkBuffer salt(kPssSaltLen);
-    if (!salt) return -1;
-    FillRandomOctets(salt.data(), kPssSaltLen);
+    uint8_t salt[kPssSaltLen];
+    WipeOnExit wipeSalt(salt, sizeof salt);
+    FillRandomOctets(salt, kPssSaltLen);
 
     const std::size_t dbLen = emLen - kPssHashLen - 1;
     uint8_t *const h = em + dbLen;
     // H goes in place first: the mask is generated from it where it lies,
     // straight over the octets before it.
-    if (HashOfPrefixedMessage(digest, salt.data(), h) != 0) return -1;
-    if (MGF1_SHA256(em, static_cast<int32_t>(dbLen), h, kPssHashLen) != 0) return -1;
+    if (!HashOfPrefixedMessage(digest, salt, h).ok()) return -1;
+    if (!MGF1_SHA256(em, static_cast<int32_t>(dbLen), h, kPssHashLen).ok()) return -1;
     // DB = PS (zeros) || 0x01 || salt, so maskedDB is the mask with these two
     // pieces folded in.
     em[dbLen - kPssSaltLen - 1] ^= 0x01;
-    XorOctets(em + dbLen - kPssSaltLen, salt.data(), kPssSaltLen);
+    XorOctets(em + dbLen - kPssSaltLen, salt, kPssSaltLen);
     em[0] = static_cast<uint8_t>(em[0] & (0xFFu >> unusedTopBits));
     em[emLen - 1] = 0xBC;
     return 1;

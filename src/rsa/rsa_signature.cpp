@@ -4,6 +4,7 @@
 // one, spelling included.
 #include "calvorn.h"
 #include "frame/status.hpp"
+#include "frame/vector_registers.hpp"
 #include "rsa/pkcs1_v15.hpp"
 #include "rsa/pss.hpp"
 #include "rsa/rsa_call.hpp"
@@ -22,28 +23,29 @@ bool InputMissing(const uint8_t *input, int32_t padding, int32_t hashId, int32_t
 extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
                                          int32_t inputLen, uint8_t *output, int32_t *outputLen,
                                          int32_t keyUnits, int32_t padding, int32_t hashId) {
+    const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (InputMissing(input, padding, hashId, inputLen) || output == nullptr || outputLen == nullptr) {
         return kFailure;
     }
-    return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
-        int status = kFailure;  // PADDING_OAEP and unknown selectors
+    return RSA_RunCall(key, keyUnits, outputLen, [&](RSA_WorkingKey &workingKey, int32_t &length) -> Status {
+        length = workingKey.modulusLen;
         if (padding == PADDING_PKCS1_V15) {
-            status = PKCS1_V15_Sign(workingKey, keySelector, hashId, input, inputLen, output);
-        } else if (padding == PADDING_PSS) {  // inputLen and hashId play no part: input is the SHA-256 digest
-            status = PSS_Sign(workingKey, keySelector, input, output);
+            return PKCS1_V15_Sign(workingKey, keySelector, hashId, input, inputLen, output);
         }
-        if (status == 0) *outputLen = workingKey.modulusLen;
-        return status;
+        // inputLen and hashId play no part: input is the SHA-256 digest
+        if (padding == PADDING_PSS) return PSS_Sign(workingKey, keySelector, input, output);
+        return kFailure;  // PADDING_OAEP and unknown selectors
     });
 }
 
 extern "C" int32_t CALVORN_CALL RSA_Verfiy(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
                                            int32_t inputLen, const uint8_t *signature, int32_t keyUnits,
                                            int32_t padding, int32_t hashId) {
+    const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (InputMissing(input, padding, hashId, inputLen) || signature == nullptr) return kFailure;
-    return RSA_RunCall(key, keyUnits, [&](RSA_WorkingKey &workingKey) {
+    return RSA_RunCall(key, keyUnits, nullptr, [&](RSA_WorkingKey &workingKey, int32_t &) -> Status {
         // PSS signatures are checked by the receiving side: there is no PSS
         // verification here.
         if (padding != PADDING_PKCS1_V15) return kFailure;

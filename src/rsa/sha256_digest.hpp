@@ -4,6 +4,7 @@
 
 #include "frame/mbed_handle.hpp"
 #include "frame/mbedtls_compat.hpp"
+#include "frame/status.hpp"
 #include "rsa/block_limits.hpp"
 
 #include <cstddef>
@@ -13,12 +14,12 @@ namespace calvorn {
 
 class Sha256Digest {
 public:
-    // Each returns 0 or the Mbed TLS failure code.
-    int Start() noexcept { return mbed::Sha256Starts(context_.get()); }
-    int Update(const uint8_t *data, std::size_t size) noexcept {
+    // Each fails with the Mbed TLS failure code.
+    Status Start() noexcept { return mbed::Sha256Starts(context_.get()); }
+    Status Update(const uint8_t *data, std::size_t size) noexcept {
         return mbed::Sha256Update(context_.get(), data, size);
     }
-    int Finish(uint8_t digest[kSha256Len]) noexcept { return mbed::Sha256Finish(context_.get(), digest); }
+    Status Finish(uint8_t digest[kSha256Len]) noexcept { return mbed::Sha256Finish(context_.get(), digest); }
 
 private:
     Sha256Context context_;

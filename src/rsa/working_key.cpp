@@ -1,41 +1,22 @@
 #include "rsa/working_key.hpp"
 
-#include "frame/status.hpp"
-#include "frame/work_buffer.hpp"
-
-#include <algorithm>
-#include <cstddef>
-
 namespace calvorn {
-namespace {
 
-// Mbed TLS 2.28 reads a little-endian string one octet at a time, while its
-// big-endian reader copies whole limbs; the field reversed into big-endian
-// order reads as the same integer in a fraction of the time. The reversed
-// copy holds key material and is wiped.
-int ReadLittleEndian(Mpi &target, const uint8_t *field, std::size_t length) noexcept {
-    uint8_t bigEndian[sizeof RSA_KeyRecord::n];
-    if (length > sizeof bigEndian) return mbedtls_mpi_read_binary_le(target.get(), field, length);
-    WipeOnExit wipe(bigEndian, length);
-    std::reverse_copy(field, field + length, bigEndian);
-    return mbedtls_mpi_read_binary(target.get(), bigEndian, length);
+Status RSA_BuildWorkingKey(RSA_WorkingKey &key, const RSA_KeyRecord &record, int32_t keyUnits,
+                           const RsaPath &path) noexcept {
+    key.modulusLen = 128 * keyUnits;
+    key.kernels = path.kernel;
+    if (key.kernels == nullptr) return mbedpath::BuildKey(key.mbed, record, keyUnits);
+    arith::Engine_BuildKey(key.engine, record, keyUnits);
+    return kSuccess;
 }
 
-}  // namespace
+Status RSA_BuildWorkingKey(RSA_WorkingKey &key, const RSA_KeyRecord &record, int32_t keyUnits) noexcept {
+    return RSA_BuildWorkingKey(key, record, keyUnits, RSA_ActivePath());
+}
 
-int RSA_BuildWorkingKey(RSA_WorkingKey &key, const RSA_KeyRecord &record, int32_t keyUnits) noexcept {
-    const std::size_t bigField = FullFieldLen(keyUnits);
-    const std::size_t halfField = HalfFieldLen(keyUnits);
-    key.modulusLen = CALVORN_MODULUS_LEN(keyUnits);
-    CALVORN_CHECK(ReadLittleEndian(key.n, record.n, bigField));
-    // e is stored as a little-endian word like every other field.
-    CALVORN_CHECK(ReadLittleEndian(key.e, reinterpret_cast<const uint8_t *>(&record.e), sizeof record.e));
-    CALVORN_CHECK(ReadLittleEndian(key.d, record.d, bigField));
-    CALVORN_CHECK(ReadLittleEndian(key.p, record.p, halfField));
-    CALVORN_CHECK(ReadLittleEndian(key.q, record.q, halfField));
-    CALVORN_CHECK(ReadLittleEndian(key.dP, record.dP, halfField));
-    CALVORN_CHECK(ReadLittleEndian(key.dQ, record.dQ, halfField));
-    return ReadLittleEndian(key.qInv, record.qInv, halfField);
+std::size_t ModulusBits(const RSA_WorkingKey &key) noexcept {
+    return key.kernels == nullptr ? mbedpath::ModulusBits(key.mbed) : key.engine.modulusBits;
 }
 
 }  // namespace calvorn

@@ -240,8 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     // A raw payload of a DigestInfo's length may itself be a DigestInfo.
     if (rawOfDigestInfoLength) return 0;
     const int32_t otherId = (hashId + 1 + in.U8() % 5) % 6;
+    // Room for what any hash id reads: 32 digest bytes, or inputLen raw ones
+    // (never more than the block: a longer raw expectation is refused unread).
+    const auto rawRead = static_cast<std::size_t>(std::clamp(inputLen, 0, key.modulusLen));
     Bytes otherInput = message;
-    otherInput.resize(std::max<std::size_t>(message.size(), 32), 0);
+    otherInput.resize(std::max({message.size(), std::size_t{32}, rawRead}), 0);
     Require(Verify(key, otherSelector, otherInput, inputLen, result, otherId) == -1, "verifies under another hash id");
     return 0;
 }

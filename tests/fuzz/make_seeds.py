@@ -154,3 +154,11 @@ write("fuzz_rsa_roundtrip", "negative_length", bytes([0, 3, 0, 0, 0, 6, 0]) + pa
 for hash_id in (6, 7):
     write("fuzz_rsa_roundtrip", "hash_id_%d" % hash_id, bytes([PRIVATE | 2 << 4, 3, 0, 0, 0, 0, hash_id]) + pattern(32, hash_id))
 write("fuzz_rsa_roundtrip", "raw_34", bytes([PRIVATE | 2 << 4, 3, 0, 0, 0, 0, 0]) + pattern(34, 5))
+
+# The engine's arithmetic: limb count choice (1: 8, 16 or 32 limbs), how many
+# top limbs of the modulus to drop (1), then the modulus, a, b, the exponent
+# (n limbs each) and a wide value (2n limbs), as 32-bit halves.
+for choice, limbs in enumerate((8, 16, 32)):
+    for drop in (0, limbs // 2, limbs - 1):
+        write("fuzz_rsa_arith", "limbs%d_drop%d" % (limbs, drop),
+              bytes([choice, drop]) + pattern(8 * limbs * 6, 100 * limbs + drop))

@@ -9,6 +9,7 @@
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
 #include "rsa_calls.hpp"
+#include "rsa_paths.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/working_key.hpp"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 namespace calvorn::test {
 namespace {
@@ -34,8 +36,11 @@ struct Case {
     int bits;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
-    return std::string(info.param.name) + "_" + std::to_string(info.param.bits);
+using Param = std::tuple<Case, const RsaPath *>;
+
+std::string CaseName(const ::testing::TestParamInfo<Param> &info) {
+    const Case &c = std::get<0>(info.param);
+    return std::string(c.name) + "_" + std::to_string(c.bits) + "_" + std::get<1>(info.param)->name;
 }
 
 constexpr unsigned kRandSeed = 20240501u;  // fixes the padding octets of every run
@@ -45,9 +50,15 @@ struct Outcome : RsaCall {
     bool threw = false;
 };
 
-class AllocationFailure : public ::testing::TestWithParam<Case> {
+// On every RSA path: the library's own engine allocates nothing at all, so
+// there its sweep has nothing to refuse and stands guard that it stays so;
+// the "mbedtls" path allocates and is swept.
+class AllocationFailure : public ::testing::TestWithParam<Param> {
 protected:
-    const TestKey &key_ = SharedKey(GetParam().bits);
+    static const Case &C() { return std::get<0>(GetParam()); }
+    const ForcedRsaPath forced_{std::get<1>(GetParam())};
+    const bool engine_ = std::get<1>(GetParam())->kernel != nullptr;
+    const TestKey &key_ = SharedKey(C().bits);
     const Bytes message_ = PatternBytes(static_cast<std::size_t>(key_.modulusLen / 4), 7);
     Bytes ciphertext_;  // for the decrypting paths, made by the peer
     Bytes block_;       // for the key operations: a value below n
@@ -55,7 +66,7 @@ protected:
     Bytes signature_;   // the peer's v1.5 signature of digest_
 
     void SetUp() override {
-        const Path path = GetParam().path;
+        const Path path = C().path;
         ciphertext_ = PeerEncrypt(key_, message_, path == Path::OaepDecrypt ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING);
         block_ = ciphertext_;
         digest_ = PeerDigest(EVP_sha256(), message_);
@@ -74,7 +85,7 @@ protected:
         }
         alloc::FailNth(k);
         try {
-            switch (GetParam().path) {
+            switch (C().path) {
             case Path::V15Encrypt:
                 out.result = RSA_Encryption(record, KEY_PUBLIC, message_.data(),
                                             static_cast<int32_t>(message_.size()), out.output.data(),
@@ -97,7 +108,7 @@ protected:
             case Path::PssSign:
                 out.result = RSA_Sign(record, KEY_PRIVATE, digest_.data(), static_cast<int32_t>(digest_.size()),
                                       out.output.data(), &out.outputLen, units,
-                                      GetParam().path == Path::PssSign ? PADDING_PSS : PADDING_PKCS1_V15,
+                                      C().path == Path::PssSign ? PADDING_PSS : PADDING_PKCS1_V15,
                                       SIG_HASH_SHA256);
                 break;
             case Path::V15Verify:
@@ -105,10 +116,10 @@ protected:
                                         signature_.data(), units, PADDING_PKCS1_V15, SIG_HASH_SHA256);
                 break;
             case Path::PublicOp:
-                out.result = RSA_PublicOp(*workingKey, block_.data(), out.output.data());
+                out.result = RSA_PublicOp(*workingKey, block_.data(), out.output.data()).code();
                 break;
             case Path::PrivateOp:
-                out.result = RSA_PrivateOp(*workingKey, block_.data(), out.output.data());
+                out.result = RSA_PrivateOp(*workingKey, block_.data(), out.output.data()).code();
                 break;
             }
         } catch (...) {
@@ -134,13 +145,13 @@ protected:
     std::size_t freshKeyReleases_ = 0;
 
     bool IsKeyOperation() const {
-        return GetParam().path == Path::PublicOp || GetParam().path == Path::PrivateOp;
+        return C().path == Path::PublicOp || C().path == Path::PrivateOp;
     }
     // The encrypting and signing paths lay their block into the output
     // before the key operation and may leave it there after a failure; every
     // other path promises an untouched output.
     bool OutputKeptOnFailure() const {
-        switch (GetParam().path) {
+        switch (C().path) {
         case Path::V15Encrypt:
         case Path::OaepEncrypt:
         case Path::V15Sign:
@@ -152,7 +163,7 @@ protected:
     }
     // What the length out-parameter receives on success.
     int32_t ExpectedLen() const {
-        switch (GetParam().path) {
+        switch (C().path) {
         case Path::V15Decrypt:
         case Path::OaepDecrypt:
             return static_cast<int32_t>(message_.size());
@@ -165,9 +176,9 @@ protected:
 
     // The independent judgement of an unhindered run.
     void CheckReference(const Outcome &out) {
-        const int32_t len = GetParam().path == Path::V15Verify ? 0 : ExpectedLen();
+        const int32_t len = C().path == Path::V15Verify ? 0 : ExpectedLen();
         const Bytes written(out.output.begin(), out.output.begin() + len);
-        switch (GetParam().path) {
+        switch (C().path) {
         case Path::V15Encrypt:
             EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_PADDING), message_);
             break;
@@ -207,6 +218,10 @@ TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
     ASSERT_EQ(reference.tally.Outstanding(), 0) << "an unhindered call leaks";
     CheckReference(reference);
     const std::size_t allocations = reference.tally.allocations;
+    if (engine_) {
+        EXPECT_EQ(allocations, 0u) << "the engine's RSA calls must not allocate";
+        return;
+    }
     ASSERT_GT(allocations, 0u) << "nothing to refuse: the interposer sees no allocation";
 
     std::size_t points = 0;
@@ -253,7 +268,7 @@ TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
     // Mbed TLS absorbs at most one refusal per modular exponentiation.
     EXPECT_LE(absorbed, 3u);
     std::printf("[ alloc    ] %-11s %4d-bit key: %3zu failure points, %3zu fail with -1, %zu absorbed\n",
-                GetParam().name, GetParam().bits, points, points - absorbed, absorbed);
+                C().name, C().bits, points, points - absorbed, absorbed);
     RecordProperty("failure_points", static_cast<int>(points));
     RecordProperty("absorbed", static_cast<int>(absorbed));
 }
@@ -269,7 +284,9 @@ const Case kCases[] = {
     {"PublicOp", Path::PublicOp, 1024},     {"PublicOp", Path::PublicOp, 2048},
     {"PrivateOp", Path::PrivateOp, 1024},   {"PrivateOp", Path::PrivateOp, 2048},
 };
-INSTANTIATE_TEST_SUITE_P(RsaPaths, AllocationFailure, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(RsaPaths, AllocationFailure,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(RunnableRsaPaths())),
+                         CaseName);
 
 // The interposer itself: it must see the allocations of both the C
 // allocator and operator new, and refuse exactly the one asked for.

@@ -187,9 +187,9 @@ TEST(KeyChecks, KeyUnitsOutsideTheRecordAreRefused) {
         EXPECT_TRUE(call.OutputUntouched());
 
         bool stepRan = false;
-        EXPECT_EQ(RSA_RunCall(guarded.record(), keyUnits, [&](RSA_WorkingKey &) {
+        EXPECT_EQ(RSA_RunCall(guarded.record(), keyUnits, nullptr, [&](RSA_WorkingKey &, int32_t &) {
             stepRan = true;
-            return 0;
+            return Status(kSuccess);
         }), -1);
         EXPECT_FALSE(stepRan);
     }

@@ -3,10 +3,13 @@
 #include "openssl_peer.hpp"
 #include "built_key.hpp"
 #include "rsa_calls.hpp"
+#include "rsa_paths.hpp"
 #include "rsa/key_checks.hpp"
 #include "rsa/key_operations.hpp"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace calvorn::test {
 namespace {
@@ -34,8 +37,8 @@ TEST_P(KeyOperations, MatchTheRawOperationsOfThePeer) {
     for (uint32_t seed = 1; seed <= 3; ++seed) {
         const Bytes block = BlockBelowModulus(key_.modulusLen, seed);
         Bytes viaPublic(block.size()), viaPrivate(block.size());
-        ASSERT_EQ(RSA_PublicOp(*working_, block.data(), viaPublic.data()), 0);
-        ASSERT_EQ(RSA_PrivateOp(*working_, block.data(), viaPrivate.data()), 0);
+        ASSERT_TRUE(RSA_PublicOp(*working_, block.data(), viaPublic.data()).ok());
+        ASSERT_TRUE(RSA_PrivateOp(*working_, block.data(), viaPrivate.data()).ok());
         EXPECT_EQ(viaPublic, PeerRawPublic(key_, block));
         EXPECT_EQ(viaPrivate, PeerRawPrivate(key_, block));
     }
@@ -45,8 +48,8 @@ TEST_P(KeyOperations, WorkInPlace) {
     const Bytes block = BlockBelowModulus(key_.modulusLen, 7);
     for (auto op : {&RSA_PublicOp, &RSA_PrivateOp}) {
         Bytes separate(block.size()), inPlace = block;
-        ASSERT_EQ(op(*working_, block.data(), separate.data()), 0);
-        ASSERT_EQ(op(*working_, inPlace.data(), inPlace.data()), 0);
+        ASSERT_TRUE(op(*working_, block.data(), separate.data()).ok());
+        ASSERT_TRUE(op(*working_, inPlace.data(), inPlace.data()).ok());
         EXPECT_EQ(inPlace, separate);
     }
 }
@@ -54,7 +57,7 @@ TEST_P(KeyOperations, WorkInPlace) {
 TEST_P(KeyOperations, AllZeroBlockMapsToAllZero) {
     const Bytes zero(static_cast<std::size_t>(key_.modulusLen), 0);
     Bytes out(zero.size(), 0xFF);
-    ASSERT_EQ(RSA_PublicOp(*working_, zero.data(), out.data()), 0);
+    ASSERT_TRUE(RSA_PublicOp(*working_, zero.data(), out.data()).ok());
     EXPECT_EQ(out, zero);
 }
 
@@ -64,7 +67,7 @@ TEST_P(KeyOperations, RefuseBlocksNotBelowTheModulus) {
     for (const Bytes &block : {equal, above}) {
         for (auto op : {&RSA_PublicOp, &RSA_PrivateOp}) {
             Bytes out(block.size(), kUnwritten);
-            EXPECT_NE(op(*working_, block.data(), out.data()), 0);
+            EXPECT_FALSE(op(*working_, block.data(), out.data()).ok());
             EXPECT_EQ(out, Bytes(block.size(), kUnwritten));
         }
     }
@@ -75,6 +78,27 @@ TEST_P(KeyOperations, RefuseBlocksNotBelowTheModulus) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KeyOperations, ::testing::Values(1024, 2048));
 
+// The operations themselves refuse a key whose public half cannot carry them
+// (an even n, an empty one), on every path, without writing.
+TEST(KeyOperations, RefuseAKeyThatFailsThePublicCheck) {
+    const TestKey &key = SharedKey(1024);
+    RSA_KeyRecord evenN = key.record;
+    evenN.n[0] ^= 1;
+    for (const RsaPath *path : RunnableRsaPaths()) {
+        SCOPED_TRACE(path->name);
+        const ForcedRsaPath forced(path);
+        for (const auto &[record, units] : {std::pair{evenN, 1}, std::pair{key.record, 0}}) {
+            WorkingKeyPtr working = BuildKey(record, units);
+            const Bytes block = BlockBelowModulus(128, 5);
+            for (auto op : {&RSA_PublicOp, &RSA_PrivateOp}) {
+                Bytes out(block.size(), kUnwritten);
+                EXPECT_FALSE(op(*working, block.data(), out.data()).ok());
+                EXPECT_EQ(out, Bytes(block.size(), kUnwritten));
+            }
+        }
+    }
+}
+
 TEST(KeyOperations, SmallKeyAtTwoKeyUnitsAcceptsWideBlocksBelowItsModulus) {
     const TestKey &key = SharedKey(1024);
     WorkingKeyPtr working = BuildKey(RecordFromComponents(key.parts, 2), 2);
@@ -83,7 +107,7 @@ TEST(KeyOperations, SmallKeyAtTwoKeyUnitsAcceptsWideBlocksBelowItsModulus) {
     const Bytes low = BlockBelowModulus(128, 11);
     std::copy(low.begin(), low.end(), wide.begin() + 128);
     Bytes out(256);
-    ASSERT_EQ(RSA_PrivateOp(*working, wide.data(), out.data()), 0);
+    ASSERT_TRUE(RSA_PrivateOp(*working, wide.data(), out.data()).ok());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 128), Bytes(128, 0));
     EXPECT_EQ(Bytes(out.begin() + 128, out.end()), PeerRawPrivate(key, low));
 }

@@ -18,7 +18,7 @@ TEST(Mgf1Sha256, MatchesThePeerAndWritesNothingPastTheMask) {
             SCOPED_TRACE(testing::Message() << "seed " << seedLen << ", mask " << maskLen);
             const auto len = static_cast<std::size_t>(maskLen);
             Bytes mask(len + kSlack, kMarker);
-            ASSERT_EQ(MGF1_SHA256(mask.data(), maskLen, seed.data(), static_cast<uint32_t>(seedLen)), 0);
+            ASSERT_TRUE(MGF1_SHA256(mask.data(), maskLen, seed.data(), static_cast<uint32_t>(seedLen)).ok());
             EXPECT_EQ(Bytes(mask.begin(), mask.begin() + maskLen), PeerMgf1Sha256(seed, len));
             EXPECT_EQ(Bytes(mask.begin() + maskLen, mask.end()), Bytes(kSlack, kMarker));
         }
@@ -29,7 +29,7 @@ TEST(Mgf1Sha256, NonPositiveLengthWritesNothing) {
     const Bytes seed = PatternBytes(32, 1);
     for (int32_t maskLen : {0, -1, -32}) {
         Bytes mask(kSlack, kMarker);
-        EXPECT_EQ(MGF1_SHA256(mask.data(), maskLen, seed.data(), 32), 0);
+        EXPECT_TRUE(MGF1_SHA256(mask.data(), maskLen, seed.data(), 32).ok());
         EXPECT_EQ(mask, Bytes(kSlack, kMarker));
     }
 }

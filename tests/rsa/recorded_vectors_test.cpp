@@ -88,7 +88,7 @@ void CheckPssSignature(const TestKey &key, const Vector &v) {
     WorkingKeyPtr working = BuildKey(key.record, key.keyUnits);
     const auto k = static_cast<std::size_t>(key.modulusLen);
     Bytes em(k);
-    ASSERT_EQ(RSA_PublicOp(*working, v.output.data(), em.data()), 0);
+    ASSERT_TRUE(RSA_PublicOp(*working, v.output.data(), em.data()).ok());
     ASSERT_EQ(key.bits % 8, 0) << "the recorded keys have whole-octet moduli";
     ExpectPssEncoding(em, static_cast<std::size_t>(key.bits) - 1, v.input);
 

@@ -1,12 +1,14 @@
 // No key material stays behind in the stack memory an RSA call used, its
 // argument area included: every call runs on a thread stack the test owns,
-// and afterwards no 16-octet window of p, q, d, dP or dQ, in either byte
-// order, may be found anywhere in it. Meaningful with the library built as
-// released (optimised): what the compiler keeps is what is measured.
+// and afterwards no 16-octet window of p, q, d, dP or dQ (nor of the CRT's
+// intermediate values), in either byte order, may be found anywhere in it.
+// Meaningful with the library built as released (optimised): what the
+// compiler keeps is what is measured.
 #include "openssl_peer.hpp"
 #include "owned_stack.hpp"
 #include "rsa_calls.hpp"
 
+#include <openssl/bn.h>
 #include <openssl/rsa.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace calvorn::test {
@@ -24,12 +27,32 @@ namespace {
 constexpr std::size_t kWindow = 16;
 constexpr std::size_t kStackSize = 256 * 1024;
 
+// The CRT's intermediate values for the ciphertext c: c mod p, c mod q,
+// m1 = c^dP mod p and m2 = c^dQ mod q, which the engine holds in limb
+// arrays of its own and must wipe as it wipes the key.
+std::vector<BnPtr> CrtIntermediates(const TestKey &key, const Bytes &ciphertext) {
+    std::unique_ptr<BN_CTX, void (*)(BN_CTX *)> ctx(BN_CTX_new(), BN_CTX_free);
+    const BnPtr c(BN_bin2bn(ciphertext.data(), static_cast<int>(ciphertext.size()), nullptr));
+    std::vector<BnPtr> values;
+    for (const auto &[modulus, exponent] : {std::pair{key.parts.p.get(), key.parts.dP.get()},
+                                            std::pair{key.parts.q.get(), key.parts.dQ.get()}}) {
+        BnPtr residue(BN_new()), power(BN_new());
+        BN_mod(residue.get(), c.get(), modulus, ctx.get());
+        BN_mod_exp(power.get(), c.get(), exponent, modulus, ctx.get());
+        values.push_back(std::move(residue));
+        values.push_back(std::move(power));
+    }
+    return values;
+}
+
 // Every 16-octet window of each secret, little-endian as the record and
-// Mbed TLS's limbs hold it, and big-endian as a block holds it.
-std::unordered_set<std::string> SecretWindows(const TestKey &key) {
+// the limbs hold it, and big-endian as a block holds it.
+std::unordered_set<std::string> SecretWindows(const TestKey &key, const std::vector<BnPtr> &more) {
     std::unordered_set<std::string> windows;
-    for (const BIGNUM *secret : {key.parts.p.get(), key.parts.q.get(), key.parts.d.get(), key.parts.dP.get(),
-                                  key.parts.dQ.get()}) {
+    std::vector<const BIGNUM *> secrets = {key.parts.p.get(), key.parts.q.get(), key.parts.d.get(),
+                                           key.parts.dP.get(), key.parts.dQ.get()};
+    for (const BnPtr &value : more) secrets.push_back(value.get());
+    for (const BIGNUM *secret : secrets) {
         Bytes bigEndian(static_cast<std::size_t>(BN_num_bytes(secret)));
         BN_bn2bin(secret, bigEndian.data());
         Bytes littleEndian(bigEndian.rbegin(), bigEndian.rend());
@@ -74,6 +97,7 @@ TEST(StackResidue, NoWindowOfAPrivateValueAfterAnyRsaCall) {
     const Bytes oaepCiphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
     const Bytes signature = Sign(key.record, KEY_PRIVATE, message, 0, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256).output;
     const uint8_t *in = message.data();
+    const Bytes otherDigest = PatternBytes(32, 4);
 
     const std::vector<Case> cases = {
         {"encrypt v1.5, private key", 0,
@@ -106,7 +130,8 @@ TEST(StackResidue, NoWindowOfAPrivateValueAfterAnyRsaCall) {
          }},
         {"verify, wrong digest", -1,
          [&](const RSA_KeyRecord &r, uint8_t *, int32_t *) {
-             return RSA_Verfiy(r, KEY_PUBLIC, in + 1, 0, signature.data(), 1, PADDING_PKCS1_V15, SIG_HASH_SHA256);
+             return RSA_Verfiy(r, KEY_PUBLIC, otherDigest.data(), 0, signature.data(), 1, PADDING_PKCS1_V15,
+                               SIG_HASH_SHA256);
          }},
         {"decrypt, bad padding", -1,
          [&](const RSA_KeyRecord &r, uint8_t *out, int32_t *len) {
@@ -130,7 +155,9 @@ TEST(StackResidue, NoWindowOfAPrivateValueAfterAnyRsaCall) {
          }},
     };
 
-    const auto windows = SecretWindows(key);
+    // The v1.5 decryption's intermediates are looked for in every case; they
+    // can only be left by that one.
+    const auto windows = SecretWindows(key, CrtIntermediates(key, v15Ciphertext));
     const auto heapRecord = std::make_unique<RSA_KeyRecord>(key.record);
     RSA_KeyRecord brokenP = key.record;  // the private check fails
     brokenP.p[5] ^= 0x10;

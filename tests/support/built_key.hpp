@@ -14,7 +14,7 @@ using WorkingKeyPtr = std::unique_ptr<RSA_WorkingKey>;
 
 inline WorkingKeyPtr BuildKey(const RSA_KeyRecord &record, int32_t keyUnits) {
     auto key = std::make_unique<RSA_WorkingKey>();
-    EXPECT_EQ(RSA_BuildWorkingKey(*key, record, keyUnits), 0);
+    EXPECT_TRUE(RSA_BuildWorkingKey(*key, record, keyUnits).ok());
     return key;
 }
 
