@@ -18,9 +18,15 @@ build_tree build-ct -DCALVORN_CT_PROBES=ON -DCALVORN_PATH_FROM_ENV=ON -DCALVORN_
 host=build-ct/tests/constant_time/rsa_ct_calls
 log=build-ct/constant-time
 
-run() {  # run PATH: the host under memcheck on that path; prints its error count
-    local path=$1 status=0
-    CALVORN_RSA_PATH=$path valgrind --error-exitcode=99 --track-origins=yes "$host" "$path" \
+# Valgrind hides ADX from CPUID but runs it: where this processor has BMI2
+# and ADX, the host forces the paths whose multiplies need them.
+force=
+grep -qw adx /proc/cpuinfo && grep -qw bmi2 /proc/cpuinfo && force=force
+
+run() {  # run PATH [HOST]: the host under memcheck on that path; prints its error count
+    local path=$1 status=0 host=${2:-$host} how=
+    case $path in mulx | ifma) how=$force ;; esac
+    CALVORN_RSA_PATH=$path valgrind --error-exitcode=99 --track-origins=yes "$host" "$path" $how \
         >"$log-$path.txt" 2>&1 || status=$?
     if [ "$status" -eq 77 ]; then
         echo "  $path: not built in, or not run by this processor: skipped"
@@ -33,8 +39,15 @@ run() {  # run PATH: the host under memcheck on that path; prints its error coun
     grep -o 'ERROR SUMMARY: [0-9]*' "$log-$path.txt" | grep -o '[0-9]*$'
 }
 
+# The IFMA kernel's control flow and addresses, over the scalar model of its
+# intrinsics (this processor may lack AVX-512; the model runs anywhere).
+cmake -S . -B build-ct-ifma -DCALVORN_CT_PROBES=ON -DCALVORN_PATH_FROM_ENV=ON -DCALVORN_IFMA_MODEL=ON \
+    -DCALVORN_BUILD_EXAMPLES=OFF -DCALVORN_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-ct-ifma --parallel "$(calvorn_jobs)" --target rsa_ct_calls
+ifma_host=build-ct-ifma/tests/constant_time/rsa_ct_calls
+
 for path in portable mulx ifma; do
-    errors=$(run "$path")
+    if [ "$path" = ifma ]; then errors=$(run "$path" "$ifma_host"); else errors=$(run "$path"); fi
     case "$errors" in
     *skipped) echo "$errors" ;;
     0) echo "  $path: no report" ;;

@@ -6,7 +6,10 @@
 // CALVORN_CT_PROBES). Both key sizes, every padding, selector and hash
 // identifier, and failing calls. Exits 0 when every call gave the expected
 // result, 1 otherwise, and 77 when the RSA path asked for (argv[1]) does
-// not run here. Run through scripts/ci/45-constant-time.sh.
+// not run here. With "force" (argv[2]) the path is taken even where the
+// probe does not offer it: Valgrind runs MULX and ADCX/ADOX but hides ADX
+// from CPUID, so the leg forces "mulx" where the host has them. Run through
+// scripts/ci/45-constant-time.sh.
 #include "calvorn.h"
 #include "fixture_keys.hpp"
 #include "openssl_peer.hpp"
@@ -185,6 +188,11 @@ void RunKey(int bits) {
 
 int main(int argc, char **argv) {
     using namespace calvorn;
+    if (argc > 2 && std::strcmp(argv[2], "force") == 0) {
+        const RsaPath *named = RSA_FindPath(argv[1]);
+        if (named == nullptr || (named->kernel == nullptr && std::strcmp(argv[1], "mbedtls") != 0)) return 77;
+        internal::RSA_SetPathForTesting(named);
+    }
     const RsaPath &active = RSA_ActivePath();
     if (argc > 1 && std::strcmp(argv[1], active.name) != 0) {
         std::printf("the %s path does not run here (%s would be taken)\n", argv[1], active.name);
