@@ -71,8 +71,8 @@ int main(int argc, char **argv) {
 
     printf("Calvorn demo host\n\n");
     if (demo_make_key(&key, KEY_UNITS, dir, aesKey, sizeof aesKey) != 0) return fail("key generation failed");
-    printf("Fresh RSA-%d key from Mbed TLS: keyUnits %d, e = %u, laid into a %u-byte RSA_KeyRecord\n",
-           1024 * KEY_UNITS, KEY_UNITS, (unsigned)key.e, (unsigned)sizeof key);
+    printf("Fresh RSA-%d key from Mbed TLS: keyUnits %d, e = %u, laid into a %u-byte RSA_KeyRecord\n", 1024 * KEY_UNITS,
+           KEY_UNITS, (unsigned)key.e, (unsigned)sizeof key);
     printf("   (d recomputed as e^-1 mod (p-1)(q-1), as the library's key check requires)\n");
     printf("Message: \"%s\" (%d bytes)\n\n", message, (int)msgLen);
     if (write_file(dir, "message.txt", msg, (size_t)msgLen) != 0) return fail("cannot write message.txt");

@@ -26,9 +26,17 @@ static int fill_record(RSA_KeyRecord *record, int keyUnits, mbedtls_rsa_context 
     uint8_t e_bytes[4];
     int ret;
 
-    mbedtls_mpi_init(&n); mbedtls_mpi_init(&p); mbedtls_mpi_init(&q); mbedtls_mpi_init(&d);
-    mbedtls_mpi_init(&e); mbedtls_mpi_init(&dp); mbedtls_mpi_init(&dq); mbedtls_mpi_init(&qp);
-    mbedtls_mpi_init(&p1); mbedtls_mpi_init(&q1); mbedtls_mpi_init(&h);
+    mbedtls_mpi_init(&n);
+    mbedtls_mpi_init(&p);
+    mbedtls_mpi_init(&q);
+    mbedtls_mpi_init(&d);
+    mbedtls_mpi_init(&e);
+    mbedtls_mpi_init(&dp);
+    mbedtls_mpi_init(&dq);
+    mbedtls_mpi_init(&qp);
+    mbedtls_mpi_init(&p1);
+    mbedtls_mpi_init(&q1);
+    mbedtls_mpi_init(&h);
 
     memset(record, 0, sizeof *record);
     ret = mbedtls_rsa_export(rsa, &n, &p, &q, NULL, &e);
@@ -46,13 +54,21 @@ static int fill_record(RSA_KeyRecord *record, int keyUnits, mbedtls_rsa_context 
     if (ret == 0) ret = put_field(record->qInv, half, &qp);
     if (ret == 0) ret = mbedtls_mpi_write_binary_le(&e, e_bytes, sizeof e_bytes);
     if (ret == 0) {
-        record->e = (uint32_t)e_bytes[0] | (uint32_t)e_bytes[1] << 8 |
-                    (uint32_t)e_bytes[2] << 16 | (uint32_t)e_bytes[3] << 24;
+        record->e =
+            (uint32_t)e_bytes[0] | (uint32_t)e_bytes[1] << 8 | (uint32_t)e_bytes[2] << 16 | (uint32_t)e_bytes[3] << 24;
     }
 
-    mbedtls_mpi_free(&n); mbedtls_mpi_free(&p); mbedtls_mpi_free(&q); mbedtls_mpi_free(&d);
-    mbedtls_mpi_free(&e); mbedtls_mpi_free(&dp); mbedtls_mpi_free(&dq); mbedtls_mpi_free(&qp);
-    mbedtls_mpi_free(&p1); mbedtls_mpi_free(&q1); mbedtls_mpi_free(&h);
+    mbedtls_mpi_free(&n);
+    mbedtls_mpi_free(&p);
+    mbedtls_mpi_free(&q);
+    mbedtls_mpi_free(&d);
+    mbedtls_mpi_free(&e);
+    mbedtls_mpi_free(&dp);
+    mbedtls_mpi_free(&dq);
+    mbedtls_mpi_free(&qp);
+    mbedtls_mpi_free(&p1);
+    mbedtls_mpi_free(&q1);
+    mbedtls_mpi_free(&h);
     return ret;
 }
 
@@ -69,8 +85,7 @@ static int write_pem(const char *dir, const char *name, const unsigned char *pem
     return fclose(file) == 0 && ok ? 0 : -1;
 }
 
-int demo_make_key(RSA_KeyRecord *record, int keyUnits, const char *dir,
-                  unsigned char *random, size_t randomLen) {
+int demo_make_key(RSA_KeyRecord *record, int keyUnits, const char *dir, unsigned char *random, size_t randomLen) {
     static const char personal[] = "calvorn demo host";
     static unsigned char pem[8192];
     mbedtls_entropy_context entropy;
@@ -82,11 +97,12 @@ int demo_make_key(RSA_KeyRecord *record, int keyUnits, const char *dir,
     mbedtls_ctr_drbg_init(&drbg);
     mbedtls_pk_init(&pk);
 
-    ret = mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy,
-                                (const unsigned char *)personal, sizeof personal - 1);
+    ret = mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy, (const unsigned char *)personal,
+                                sizeof personal - 1);
     if (ret == 0) ret = mbedtls_pk_setup(&pk, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA));
-    if (ret == 0) ret = mbedtls_rsa_gen_key(mbedtls_pk_rsa(pk), mbedtls_ctr_drbg_random, &drbg,
-                                            (unsigned)(1024 * keyUnits), 65537);
+    if (ret == 0)
+        ret =
+            mbedtls_rsa_gen_key(mbedtls_pk_rsa(pk), mbedtls_ctr_drbg_random, &drbg, (unsigned)(1024 * keyUnits), 65537);
     if (ret == 0) ret = fill_record(record, keyUnits, mbedtls_pk_rsa(pk));
     if (ret == 0 && randomLen > 0) ret = mbedtls_ctr_drbg_random(&drbg, random, randomLen);
     if (ret == 0 && dir) {

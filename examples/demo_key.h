@@ -13,7 +13,6 @@
  * NULL, also writes dir/public.pem and dir/private.pem. Fills `random` with
  * `randomLen` bytes from the same generator (the demo's AES key).
  * Returns 0 or an Mbed TLS error code. */
-int demo_make_key(RSA_KeyRecord *record, int keyUnits, const char *dir,
-                  unsigned char *random, size_t randomLen);
+int demo_make_key(RSA_KeyRecord *record, int keyUnits, const char *dir, unsigned char *random, size_t randomLen);
 
 #endif

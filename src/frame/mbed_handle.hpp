@@ -35,15 +35,23 @@ using Sha256Context = MbedHandle<mbedtls_sha256_context, mbedtls_sha256_init, mb
 class RsaContext {
 public:
 #if MBEDTLS_VERSION_MAJOR >= 3
-    RsaContext() noexcept { mbedtls_rsa_init(&context_); }
+    RsaContext() noexcept {
+        mbedtls_rsa_init(&context_);
+    }
 #else
-    RsaContext() noexcept { mbedtls_rsa_init(&context_, MBEDTLS_RSA_PKCS_V15, 0); }
+    RsaContext() noexcept {
+        mbedtls_rsa_init(&context_, MBEDTLS_RSA_PKCS_V15, 0);
+    }
 #endif
-    ~RsaContext() { mbedtls_rsa_free(&context_); }
+    ~RsaContext() {
+        mbedtls_rsa_free(&context_);
+    }
     RsaContext(const RsaContext &) = delete;
     RsaContext &operator=(const RsaContext &) = delete;
 
-    mbedtls_rsa_context *get() noexcept { return &context_; }
+    mbedtls_rsa_context *get() noexcept {
+        return &context_;
+    }
 
 private:
     mbedtls_rsa_context context_;

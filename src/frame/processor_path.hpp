@@ -20,12 +20,14 @@ namespace calvorn {
 
 template <typename Kernel>
 struct ProcessorPath {
-    const char *name;                             // the cap's value that names it
+    const char *name;                            // the cap's value that names it
     bool (*runs)(const CpuFeatures &) noexcept;  // false also where it is not built in
     Kernel kernel;
 };
 
-inline bool AlwaysRuns(const CpuFeatures &) noexcept { return true; }
+inline bool AlwaysRuns(const CpuFeatures &) noexcept {
+    return true;
+}
 
 // The cap: `built` (a build option), or in builds made with
 // CALVORN_PATH_FROM_ENV the environment variable `variable` where it is set

@@ -16,7 +16,9 @@ void RunOnce(OnceFlag &flag, void (*routine)()) noexcept {
     InitOnceExecuteOnce(&flag, RunRoutine, reinterpret_cast<PVOID>(routine), nullptr);
 }
 #else
-void RunOnce(OnceFlag &flag, void (*routine)()) noexcept { pthread_once(&flag, routine); }
+void RunOnce(OnceFlag &flag, void (*routine)()) noexcept {
+    pthread_once(&flag, routine);
+}
 #endif
 
 }  // namespace calvorn

@@ -39,8 +39,8 @@ private:
 }  // namespace calvorn
 
 // Returns the status of expr from the enclosing routine unless it is success.
-#define CALVORN_CHECK(expr)                                   \
-    do {                                                      \
-        const ::calvorn::Status calvornStatus_ = (expr);      \
-        if (!calvornStatus_.ok()) return calvornStatus_;      \
+#define CALVORN_CHECK(expr)                              \
+    do {                                                 \
+        const ::calvorn::Status calvornStatus_ = (expr); \
+        if (!calvornStatus_.ok()) return calvornStatus_; \
     } while (0)

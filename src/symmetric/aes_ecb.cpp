@@ -4,8 +4,8 @@
 // its AES instructions several blocks at a time where it has them, else
 // Mbed TLS's block call one block at a time through one private buffer.
 #include "calvorn.h"
-#include "frame/status.hpp"
 #include "frame/mbed_handle.hpp"
+#include "frame/status.hpp"
 #include "symmetric/aes_paths.hpp"
 #include "symmetric/aes_tables_once.hpp"
 
@@ -32,8 +32,9 @@ namespace {
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((always_inline))
 #endif
-inline int32_t TransformBlocks(AesKernel kernel, bool encrypt, const uint8_t *input, int32_t inputLen,
-                               uint8_t *output, const uint8_t *key, int32_t keyLen) noexcept {
+inline int32_t
+TransformBlocks(AesKernel kernel, bool encrypt, const uint8_t *input, int32_t inputLen, uint8_t *output,
+                const uint8_t *key, int32_t keyLen) noexcept {
     // 1. The call's context, released on every path (mbedtls_aes_free wipes
     // the round keys). On a cache line, so that the round keys sit on a
     // 16-byte boundary.
@@ -58,8 +59,8 @@ inline int32_t TransformBlocks(AesKernel kernel, bool encrypt, const uint8_t *in
 
 }  // namespace
 
-int32_t internal::AES_EcbOnPath(std::size_t path, bool encrypt, const uint8_t *input, int32_t inputLen,
-                                uint8_t *output, const uint8_t *key, int32_t keyLen) noexcept {
+int32_t internal::AES_EcbOnPath(std::size_t path, bool encrypt, const uint8_t *input, int32_t inputLen, uint8_t *output,
+                                const uint8_t *key, int32_t keyLen) noexcept {
     (void)aesPath.Index();  // for the tables
     return TransformBlocks(kAesPaths[path].kernel, encrypt, input, inputLen, output, key, keyLen);
 }
@@ -68,14 +69,12 @@ int32_t internal::AES_EcbOnPath(std::size_t path, bool encrypt, const uint8_t *i
 
 using namespace calvorn;
 
-extern "C" int32_t CALVORN_CALL AES_Encryption(const uint8_t *input, int32_t inputLen,
-                                               uint8_t *output, const uint8_t *key,
-                                               int32_t keyLen) {
+extern "C" int32_t CALVORN_CALL AES_Encryption(const uint8_t *input, int32_t inputLen, uint8_t *output,
+                                               const uint8_t *key, int32_t keyLen) {
     return TransformBlocks(aesPath.Active(), true, input, inputLen, output, key, keyLen);
 }
 
-extern "C" int32_t CALVORN_CALL AES_Decryption(const uint8_t *input, int32_t inputLen,
-                                               uint8_t *output, const uint8_t *key,
-                                               int32_t keyLen) {
+extern "C" int32_t CALVORN_CALL AES_Decryption(const uint8_t *input, int32_t inputLen, uint8_t *output,
+                                               const uint8_t *key, int32_t keyLen) {
     return TransformBlocks(aesPath.Active(), false, input, inputLen, output, key, keyLen);
 }

@@ -14,8 +14,8 @@ namespace {
 
 int MbedTlsBlocks(mbedtls_aes_context *context, bool encrypt, const uint8_t *key, unsigned keyBits,
                   const uint8_t *input, uint8_t *output, std::size_t blocks) noexcept {
-    const int status = encrypt ? mbedtls_aes_setkey_enc(context, key, keyBits)
-                               : mbedtls_aes_setkey_dec(context, key, keyBits);
+    const int status =
+        encrypt ? mbedtls_aes_setkey_enc(context, key, keyBits) : mbedtls_aes_setkey_dec(context, key, keyBits);
     if (status != 0) return status;
     const int mode = encrypt ? MBEDTLS_AES_ENCRYPT : MBEDTLS_AES_DECRYPT;
     unsigned char block[kAesBlock];
@@ -32,8 +32,8 @@ int MbedTlsBlocks(mbedtls_aes_context *context, bool encrypt, const uint8_t *key
 
 }  // namespace
 
-int AES_MbedTls(mbedtls_aes_context *context, bool encrypt, const uint8_t *key, unsigned keyBits,
-                const uint8_t *input, uint8_t *output, std::size_t blocks) noexcept {
+int AES_MbedTls(mbedtls_aes_context *context, bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *input,
+                uint8_t *output, std::size_t blocks) noexcept {
     const int status = MbedTlsBlocks(context, encrypt, key, keyBits, input, output, blocks);
 #if defined(CALVORN_X86_64_KERNELS)
     LeaveSse();

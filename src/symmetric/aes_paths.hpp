@@ -22,7 +22,8 @@
 // Mbed TLS built with its own AES implementation keeps the round keys in a
 // layout of its own, which the processor paths would misread.
 #if defined(MBEDTLS_AES_ALT) || defined(MBEDTLS_AES_SETKEY_ENC_ALT) || defined(MBEDTLS_AES_SETKEY_DEC_ALT)
-#error "Calvorn reads the round keys of Mbed TLS's own AES key schedule: build it without MBEDTLS_AES_ALT, MBEDTLS_AES_SETKEY_ENC_ALT and MBEDTLS_AES_SETKEY_DEC_ALT"
+#error \
+    "Calvorn reads the round keys of Mbed TLS's own AES key schedule: build it without MBEDTLS_AES_ALT, MBEDTLS_AES_SETKEY_ENC_ALT and MBEDTLS_AES_SETKEY_DEC_ALT"
 #endif
 
 namespace calvorn {
@@ -40,12 +41,10 @@ int AES_MbedTls(mbedtls_aes_context *, bool, const uint8_t *, unsigned, const ui
 #if defined(CALVORN_X86_64_KERNELS)
 // AES-NI eight blocks at a time, legacy-SSE encoded; the same with VEX
 // encoding; VAES on 256 bits, sixteen blocks at a time.
-int AES_AesNi(mbedtls_aes_context *, bool, const uint8_t *, unsigned, const uint8_t *, uint8_t *,
-              std::size_t) noexcept;
+int AES_AesNi(mbedtls_aes_context *, bool, const uint8_t *, unsigned, const uint8_t *, uint8_t *, std::size_t) noexcept;
 int AES_AesNiAvx(mbedtls_aes_context *, bool, const uint8_t *, unsigned, const uint8_t *, uint8_t *,
                  std::size_t) noexcept;
-int AES_Vaes(mbedtls_aes_context *, bool, const uint8_t *, unsigned, const uint8_t *, uint8_t *,
-             std::size_t) noexcept;
+int AES_Vaes(mbedtls_aes_context *, bool, const uint8_t *, unsigned, const uint8_t *, uint8_t *, std::size_t) noexcept;
 #endif
 
 inline constexpr ProcessorPath<AesKernel> kAesPaths[] = {

@@ -77,8 +77,8 @@ CALVORN_AESNI_BODY void AesNiGroup(const unsigned char *roundKeys, int rounds, c
 }
 
 template <bool kAligned, bool kDecrypt>
-CALVORN_AESNI_BODY void AesNiBlocks(const unsigned char *roundKeys, int rounds, const uint8_t *input,
-                                    uint8_t *output, std::size_t blocks) {
+CALVORN_AESNI_BODY void AesNiBlocks(const unsigned char *roundKeys, int rounds, const uint8_t *input, uint8_t *output,
+                                    std::size_t blocks) {
     for (; blocks >= kAesNiGroup; blocks -= kAesNiGroup, input += 16 * kAesNiGroup, output += 16 * kAesNiGroup) {
         AesNiGroup<kAligned, kDecrypt, kAesNiGroup>(Opaque(roundKeys), rounds, input, output);
     }
@@ -161,7 +161,8 @@ CALVORN_VAES_BODY void VaesBlocks(const unsigned char *roundKeys, int rounds, co
         VaesGroup<kDecrypt, 4>(Opaque(keys), rounds, input, output);
         blocks -= 8, input += 128, output += 128;
     }
-    for (; blocks >= 2; blocks -= 2, input += 32, output += 32) VaesGroup<kDecrypt, 1>(Opaque(keys), rounds, input, output);
+    for (; blocks >= 2; blocks -= 2, input += 32, output += 32)
+        VaesGroup<kDecrypt, 1>(Opaque(keys), rounds, input, output);
     mbedtls_platform_zeroize(keys, sizeof keys);
     // The odd last block on 128 bits, over the context's own keys.
     if (blocks == 1) AesNiBlocks<false, kDecrypt>(roundKeys, rounds, input, output, 1);

@@ -25,7 +25,8 @@ namespace {
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((noinline))
 #endif
-int32_t LongInput(uint16_t crc, const uint8_t *input, std::size_t length, uint16_t *crcOut) noexcept {
+int32_t
+LongInput(uint16_t crc, const uint8_t *input, std::size_t length, uint16_t *crcOut) noexcept {
     *crcOut = crcPath.Active()(crc, input, length);
     return kSuccess;
 }
@@ -35,8 +36,7 @@ int32_t LongInput(uint16_t crc, const uint8_t *input, std::size_t length, uint16
 
 using namespace calvorn;
 
-extern "C" int32_t CALVORN_CALL CRC16(uint16_t crcInit, const uint8_t *input, uint32_t inputLen,
-                                      uint16_t *crcOut) {
+extern "C" int32_t CALVORN_CALL CRC16(uint16_t crcInit, const uint8_t *input, uint32_t inputLen, uint16_t *crcOut) {
     // Long inputs leave at once, so that short calls neither save registers
     // nor look at the path. The one store comes after the last byte.
     if (inputLen >= kCrc16FoldMinLength) return LongInput(crcInit, input, inputLen, crcOut);

@@ -1,6 +1,6 @@
 // The portable CRC-16 path: table slicing.
-#include "symmetric/crc16_paths.hpp"
 #include "symmetric/crc16_sliced.hpp"
+#include "symmetric/crc16_paths.hpp"
 
 namespace calvorn {
 

@@ -18,8 +18,7 @@ namespace {
 // inlined into it and compiled for its target.
 #define CALVORN_CLMUL128_BODY __attribute__((target("pclmul,sse4.1"))) static inline
 #define CALVORN_CLMUL256_BODY __attribute__((target("pclmul,avx2,vpclmulqdq"))) static inline
-#define CALVORN_CLMUL512_BODY \
-    __attribute__((target("pclmul,avx2,avx512f,avx512bw,avx512vl,vpclmulqdq"))) static inline
+#define CALVORN_CLMUL512_BODY __attribute__((target("pclmul,avx2,avx512f,avx512bw,avx512vl,vpclmulqdq"))) static inline
 
 struct Lanes128 {
     using Vector = __m128i;
@@ -112,14 +111,14 @@ struct Lanes512 {
 }  // namespace
 
 __attribute__((flatten, target("pclmul,sse4.1"))) uint16_t CRC16_Pclmul(uint16_t crc, const uint8_t *input,
-                                                             std::size_t length) noexcept {
+                                                                        std::size_t length) noexcept {
     crc = CRC16_Folded<Lanes128, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveSse();
     return crc;
 }
 
 __attribute__((flatten, target("pclmul,avx"))) uint16_t CRC16_PclmulAvx(uint16_t crc, const uint8_t *input,
-                                                             std::size_t length) noexcept {
+                                                                        std::size_t length) noexcept {
     EnterAvx();
     crc = CRC16_Folded<Lanes128, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveAvx();
@@ -127,7 +126,7 @@ __attribute__((flatten, target("pclmul,avx"))) uint16_t CRC16_PclmulAvx(uint16_t
 }
 
 __attribute__((flatten, target("pclmul,avx2,vpclmulqdq"))) uint16_t CRC16_Vpclmul256(uint16_t crc, const uint8_t *input,
-                                                                          std::size_t length) noexcept {
+                                                                                     std::size_t length) noexcept {
     EnterAvx();
     crc = CRC16_Folded<Lanes256, Lanes128, kCrc16FoldRegisters>(crc, input, length);
     LeaveAvx();

@@ -33,7 +33,9 @@ alignas(16) constexpr uint32_t kSha256K[64] = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
-CALVORN_SHANI_BODY __m128i Load(const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+CALVORN_SHANI_BODY __m128i Load(const uint8_t *p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
 
 // Four rounds of SHA-1 with round function f (0: Ch, 1: Parity, 2: Maj, 3: Parity).
 CALVORN_SHANI_BODY __m128i Sha1FourRounds(__m128i abcd, __m128i e, int f) {
@@ -110,10 +112,9 @@ struct Sha256State {
 #pragma GCC unroll 16
         for (int g = 0; g < 16; ++g) {
             if (g >= 4) {  // W[t] = σ1(W[t-2]) + W[t-7] + σ0(W[t-15]) + W[t-16], four at a time
-                w[g & 3] = _mm_sha256msg2_epu32(
-                    _mm_add_epi32(_mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]),
-                                  _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4)),
-                    w[(g + 3) & 3]);
+                w[g & 3] = _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]),
+                                                              _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4)),
+                                                w[(g + 3) & 3]);
             }
             const __m128i wk =
                 _mm_add_epi32(w[g & 3], _mm_load_si128(reinterpret_cast<const __m128i *>(kSha256K + 4 * g)));
@@ -151,7 +152,8 @@ CALVORN_SHANI_BODY __m128i LoadPart(const uint8_t *p, std::size_t n) {
         std::memcpy(&last, p + n - 4, 4);
         low = first | static_cast<uint64_t>(last) << (8 * (n - 4));
     } else if (n > 0) {
-        low = p[0] | static_cast<uint64_t>(p[n / 2]) << (8 * (n / 2)) | static_cast<uint64_t>(p[n - 1]) << (8 * (n - 1));
+        low =
+            p[0] | static_cast<uint64_t>(p[n / 2]) << (8 * (n / 2)) | static_cast<uint64_t>(p[n - 1]) << (8 * (n - 1));
     }
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
@@ -166,8 +168,8 @@ CALVORN_SHANI_BODY void OneShot(const uint8_t *input, std::size_t length, uint8_
     State state = State::Initial();
     const std::size_t whole = length / kBlock, rest = length % kBlock;
     for (std::size_t b = 0; b < whole; ++b) {
-        const __m128i block[4] = {Load(input + kBlock * b), Load(input + kBlock * b + 16), Load(input + kBlock * b + 32),
-                                  Load(input + kBlock * b + 48)};
+        const __m128i block[4] = {Load(input + kBlock * b), Load(input + kBlock * b + 16),
+                                  Load(input + kBlock * b + 32), Load(input + kBlock * b + 48)};
         state.Compress(block);
     }
 
@@ -181,7 +183,7 @@ CALVORN_SHANI_BODY void OneShot(const uint8_t *input, std::size_t length, uint8_
     const unsigned endMark = 8 * (rest % 16);
     const uint64_t mark = uint64_t{0x80} << (endMark % 64);
     last[rest / 16] = _mm_or_si128(last[rest / 16], endMark < 64 ? _mm_set_epi64x(0, static_cast<long long>(mark))
-                                                                   : _mm_set_epi64x(static_cast<long long>(mark), 0));
+                                                                 : _mm_set_epi64x(static_cast<long long>(mark), 0));
     const uint64_t bits = __builtin_bswap64(static_cast<uint64_t>(length) * 8);
     last[pieces - 1] = _mm_or_si128(last[pieces - 1], _mm_set_epi64x(static_cast<long long>(bits), 0));
     state.Compress(last);

@@ -28,8 +28,12 @@
 namespace calvorn::test {
 namespace {
 
-void MarkSecret(const void *data, std::size_t size) { (void)VALGRIND_MAKE_MEM_UNDEFINED(data, size); }
-void MarkPublic(const void *data, std::size_t size) { (void)VALGRIND_MAKE_MEM_DEFINED(data, size); }
+void MarkSecret(const void *data, std::size_t size) {
+    (void)VALGRIND_MAKE_MEM_UNDEFINED(data, size);
+}
+void MarkPublic(const void *data, std::size_t size) {
+    (void)VALGRIND_MAKE_MEM_DEFINED(data, size);
+}
 
 // A copy of the record with its secret fields undefined.
 RSA_KeyRecord SecretRecord(const RSA_KeyRecord &record) {
@@ -82,8 +86,8 @@ void RunKey(int bits) {
                    PADDING_PKCS1_V15, SIG_HASH_SHA256);
 
     RSA_KeyRecord brokenP = key.record, brokenD = key.record, brokenQInv = key.record;
-    brokenP.p[3] ^= 0x20;      // p q != n
-    brokenD.d[7] ^= 0x01;      // d e mod (p-1)(q-1) != 1
+    brokenP.p[3] ^= 0x20;        // p q != n
+    brokenD.d[7] ^= 0x01;        // d e mod (p-1)(q-1) != 1
     brokenQInv.qInv[2] ^= 0x04;  // passes the checks, fails the check under e
 
     // The secret input: a copy whose bytes are undefined.
@@ -97,16 +101,17 @@ void RunKey(int bits) {
         const std::string sel = selector == KEY_PUBLIC ? "public " : "private ";
         for (int32_t padding : {PADDING_PKCS1_V15, PADDING_OAEP, PADDING_PSS, 7}) {
             const int32_t expected = padding <= PADDING_OAEP ? 0 : -1;
-            cases.push_back({size + sel + "encrypt, padding " + std::to_string(padding), expected, [&, selector, padding] {
-                                 return RSA_Encryption(SecretRecord(key.record), selector, secret(message), 40,
-                                                       output.data(), &outputLen, units, padding);
-                             }});
+            cases.push_back(
+                {size + sel + "encrypt, padding " + std::to_string(padding), expected, [&, selector, padding] {
+                     return RSA_Encryption(SecretRecord(key.record), selector, secret(message), 40, output.data(),
+                                           &outputLen, units, padding);
+                 }});
         }
         for (int32_t hashId = -1; hashId <= SIG_HASH_SHA256 + 1; ++hashId) {
             const int32_t expected = hashId >= SIG_HASH_RAW && hashId <= SIG_HASH_SHA256 ? 0 : -1;
             cases.push_back({size + sel + "sign v1.5, hash " + std::to_string(hashId), expected, [&, selector, hashId] {
-                                 return RSA_Sign(SecretRecord(key.record), selector, secret(digest), 32,
-                                                 output.data(), &outputLen, units, PADDING_PKCS1_V15, hashId);
+                                 return RSA_Sign(SecretRecord(key.record), selector, secret(digest), 32, output.data(),
+                                                 &outputLen, units, PADDING_PKCS1_V15, hashId);
                              }});
         }
         cases.push_back({size + sel + "sign PSS", 0, [&, selector] {
@@ -175,8 +180,8 @@ void RunKey(int bits) {
                      }});
     if (units == 2) {
         cases.push_back({size + "at keyUnits 1 (truncated)", -1, [&] {
-                             return RSA_Sign(SecretRecord(key.record), 1, secret(digest), 32, output.data(),
-                                             &outputLen, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256);
+                             return RSA_Sign(SecretRecord(key.record), 1, secret(digest), 32, output.data(), &outputLen,
+                                             1, PADDING_PKCS1_V15, SIG_HASH_SHA256);
                          }});
     }
     for (const Case &c : cases) Run(c);

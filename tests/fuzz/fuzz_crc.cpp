@@ -21,7 +21,8 @@ uint16_t BitwiseCrc(uint16_t crc, const Bytes &data) {
 
 uint16_t LibraryCrc(uint16_t init, const uint8_t *data, std::size_t len) {
     Guarded out(2);
-    Require(CRC16(init, data, static_cast<uint32_t>(len), reinterpret_cast<uint16_t *>(out.data())) == 0, "CRC16 result");
+    Require(CRC16(init, data, static_cast<uint32_t>(len), reinterpret_cast<uint16_t *>(out.data())) == 0,
+            "CRC16 result");
     Require(out.IntactBeyond(2), "CRC16 wrote beyond crcOut");
     uint16_t crc;
     std::memcpy(&crc, out.data(), 2);

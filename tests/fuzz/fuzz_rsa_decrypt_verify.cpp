@@ -19,7 +19,6 @@ using namespace calvorn::fuzz;
 
 namespace {
 
-
 // The DigestInfo prefixes of RFC 8017 §9.2 note 1 (MD4: OID 1.2.840.113549.2.4).
 const Bytes kMdPrefix = calvorn::test::FromHex("3020300c06082a864886f70d020005000410");
 const Bytes kSha1Prefix = calvorn::test::FromHex("3021300906052b0e03021a05000414");
@@ -48,13 +47,9 @@ Bytes ExpectedPayload(int32_t hashId, const Bytes &input, int32_t inputLen, bool
         t[13] = hashId == SIG_HASH_MD2 ? 0x02 : hashId == SIG_HASH_MD4 ? 0x04 : 0x05;
         return t;
     }
-    case SIG_HASH_SHA1:
-        return digest(kSha1Prefix, 20);
-    case SIG_HASH_SHA256:
-        return digest(kSha256Prefix, 32);
-    default:
-        ok = false;
-        return {};
+    case SIG_HASH_SHA1: return digest(kSha1Prefix, 20);
+    case SIG_HASH_SHA256: return digest(kSha256Prefix, 32);
+    default: ok = false; return {};
     }
 }
 
@@ -81,8 +76,8 @@ Decrypted Decrypt(const FuzzKey &key, int32_t keySelector, const uint8_t *cipher
     const auto k = static_cast<std::size_t>(key.modulusLen);
     Guarded output(k);
     Decrypted d{};
-    d.result = RSA_Decryption(key.record, keySelector, ciphertext, -1, output.data(), &d.outputLen, key.keyUnits,
-                              padding);
+    d.result =
+        RSA_Decryption(key.record, keySelector, ciphertext, -1, output.data(), &d.outputLen, key.keyUnits, padding);
     Require(d.result == 0 || d.result == -1, "result neither 0 nor -1");
     if (d.result == 0) {
         Require(d.outputLen >= 0 && d.outputLen <= key.modulusLen - 3, "decrypted length out of range");
@@ -136,7 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
     Exact cipherBuffer(ciphertext);  // exactly k bytes
 
-
     if (operation < 2) {
         const int32_t padding = operation == 0 ? PADDING_PKCS1_V15 : PADDING_OAEP;
         const Decrypted got = Decrypt(key, keySelector, cipherBuffer.data(), padding);
@@ -148,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
             if (expectOk) expected.assign(separator + 1, block.end());
         }
         if (belowN && padding == PADDING_OAEP) expectOk = PeerOaepDecode(block, expected) >= 0;
-        Require((got.result == 0) == expectOk, "decryption accepts what the block rules refuse, or refuses what they accept");
+        Require((got.result == 0) == expectOk,
+                "decryption accepts what the block rules refuse, or refuses what they accept");
         if (expectOk) {
             Require(got.message == expected, "decryption returned another message than the block holds");
             CheckReencrypts(key, keySelector, padding, got.message);

@@ -117,16 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Exact input(padded);
     // Lengths the exports must refuse without reading, or the true one.
     int32_t inputLen = static_cast<int32_t>(rest.size());
-    if (lengthChoice % 4 == 1) inputLen = in.I32() | INT32_MIN;           // negative
-    if (lengthChoice % 4 == 2) inputLen = 1024 + (in.I32() & 0x3FFFFFFF); // beyond any block
+    if (lengthChoice % 4 == 1) inputLen = in.I32() | INT32_MIN;            // negative
+    if (lengthChoice % 4 == 2) inputLen = 1024 + (in.I32() & 0x3FFFFFFF);  // beyond any block
 
     {
         Guarded output(k);
         int32_t outputLen = kUnwrittenLen;
-        const int32_t r = RSA_Encryption(record, keySelector, input.data(), inputLen, output.data(), &outputLen,
-                                         keyUnits, padding);
+        const int32_t r =
+            RSA_Encryption(record, keySelector, input.data(), inputLen, output.data(), &outputLen, keyUnits, padding);
         CheckResult(r, mustRefuse);
-        Require(output.IntactBeyond(r == 0 || !mustRefuse ? k : 0), "encryption wrote outside the block, or wrote for a refused record");
+        Require(output.IntactBeyond(r == 0 || !mustRefuse ? k : 0),
+                "encryption wrote outside the block, or wrote for a refused record");
         Require(r == 0 ? outputLen == static_cast<int32_t>(k) : outputLen == kUnwrittenLen, "encryption length");
         Require(r != 0 || (validUnits && (padding == PADDING_PKCS1_V15 || padding == PADDING_OAEP)),
                 "encryption succeeded with a refused selector");
@@ -134,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     {
         Guarded output(k);
         int32_t outputLen = kUnwrittenLen;
-        const int32_t r = RSA_Decryption(record, keySelector, block.data(), inputLen, output.data(), &outputLen,
-                                         keyUnits, padding);
+        const int32_t r =
+            RSA_Decryption(record, keySelector, block.data(), inputLen, output.data(), &outputLen, keyUnits, padding);
         CheckResult(r, mustRefuse);
         if (r == 0) {
             const int32_t longest = static_cast<int32_t>(k) - (padding == PADDING_OAEP ? 66 : 3);
@@ -149,17 +150,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     {
         Guarded output(k);
         int32_t outputLen = kUnwrittenLen;
-        const int32_t r = RSA_Sign(record, keySelector, input.data(), inputLen, output.data(), &outputLen, keyUnits,
-                                   padding, hashId);
+        const int32_t r =
+            RSA_Sign(record, keySelector, input.data(), inputLen, output.data(), &outputLen, keyUnits, padding, hashId);
         CheckResult(r, mustRefuse);
-        Require(output.IntactBeyond(r == 0 || !mustRefuse ? k : 0), "signing wrote outside the block, or wrote for a refused record");
+        Require(output.IntactBeyond(r == 0 || !mustRefuse ? k : 0),
+                "signing wrote outside the block, or wrote for a refused record");
         Require(r == 0 ? outputLen == static_cast<int32_t>(k) : outputLen == kUnwrittenLen, "signing length");
         Require(r != 0 || (validUnits && (padding == PADDING_PKCS1_V15 || padding == PADDING_PSS)),
                 "signing succeeded with a refused selector");
     }
     {
-        const int32_t r = RSA_Verfiy(record, keySelector, input.data(), inputLen, block.data(), keyUnits, padding,
-                                     hashId);
+        const int32_t r =
+            RSA_Verfiy(record, keySelector, input.data(), inputLen, block.data(), keyUnits, padding, hashId);
         CheckResult(r, mustRefuse);
         Require(r != 0 || (validUnits && padding == PADDING_PKCS1_V15), "verification accepted a refused selector");
     }

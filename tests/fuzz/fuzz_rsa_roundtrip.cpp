@@ -39,12 +39,9 @@ std::size_t DigestLen(int32_t hashId) {
     switch (hashId) {
     case SIG_HASH_MD2:
     case SIG_HASH_MD4:
-    case SIG_HASH_MD5:
-        return 16;
-    case SIG_HASH_SHA1:
-        return 20;
-    default:
-        return 32;
+    case SIG_HASH_MD5: return 16;
+    case SIG_HASH_SHA1: return 20;
+    default: return 32;
     }
 }
 
@@ -171,12 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     std::srand(seed);
     Guarded output(k);
     int32_t outputLen = kUnwrittenLen;
-    const int32_t r = encrypting ? RSA_Encryption(key.record, keySelector, input.data(), inputLen, output.data(),
-                                                  &outputLen, key.keyUnits, operation == kEncryptV15 ? PADDING_PKCS1_V15
-                                                                                                     : PADDING_OAEP)
-                                 : RSA_Sign(key.record, keySelector, input.data(), inputLen, output.data(), &outputLen,
-                                            key.keyUnits, operation == kSignV15 ? PADDING_PKCS1_V15 : PADDING_PSS,
-                                            hashId);
+    const int32_t r = encrypting
+                          ? RSA_Encryption(key.record, keySelector, input.data(), inputLen, output.data(), &outputLen,
+                                           key.keyUnits, operation == kEncryptV15 ? PADDING_PKCS1_V15 : PADDING_OAEP)
+                          : RSA_Sign(key.record, keySelector, input.data(), inputLen, output.data(), &outputLen,
+                                     key.keyUnits, operation == kSignV15 ? PADDING_PKCS1_V15 : PADDING_PSS, hashId);
     Require(static_cast<uint8_t>(std::rand() & 0xFF) == drawAfter, "rand() drawn other than the block needs");
     Require(input.Holds(message), "input changed");
     if (refused) {
@@ -200,12 +196,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         Guarded opened(k);
         int32_t openedLen = kUnwrittenLen;
         Exact ciphertext(result);
-        Require(RSA_Decryption(key.record, otherSelector, ciphertext.data(), 0, opened.data(), &openedLen,
-                               key.keyUnits, operation == kEncryptV15 ? PADDING_PKCS1_V15 : PADDING_OAEP) == 0,
+        Require(RSA_Decryption(key.record, otherSelector, ciphertext.data(), 0, opened.data(), &openedLen, key.keyUnits,
+                               operation == kEncryptV15 ? PADDING_PKCS1_V15 : PADDING_OAEP) == 0,
                 "decryption refused the library's own ciphertext");
-        Require(openedLen == inputLen && opened.Contents(message.size()) == message &&
-                    opened.IntactBeyond(message.size()),
-                "round trip changed the message");
+        Require(
+            openedLen == inputLen && opened.Contents(message.size()) == message && opened.IntactBeyond(message.size()),
+            "round trip changed the message");
         if (keySelector == KEY_PUBLIC && natural) {
             const Bytes peer = calvorn::test::PeerDecrypt(
                 *key.key, result, operation == kEncryptOaep ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING);
@@ -222,8 +218,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         return 0;
     }
     // v1.5: OpenSSL's own signature where it signs that digest.
-    const EVP_MD *md = hashId == SIG_HASH_MD5 ? EVP_md5() : hashId == SIG_HASH_SHA1 ? EVP_sha1()
-                       : hashId == SIG_HASH_SHA256 ? EVP_sha256() : nullptr;
+    const EVP_MD *md = hashId == SIG_HASH_MD5      ? EVP_md5()
+                       : hashId == SIG_HASH_SHA1   ? EVP_sha1()
+                       : hashId == SIG_HASH_SHA256 ? EVP_sha256()
+                                                   : nullptr;
     if (md != nullptr && keySelector != KEY_PUBLIC && natural) {
         const Bytes digest(message.begin(), message.begin() + static_cast<long>(DigestLen(hashId)));
         Require(calvorn::test::PeerSign(*key.key, md, digest) == result, "OpenSSL signs the digest otherwise");

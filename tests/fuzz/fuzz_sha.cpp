@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Guarded sha1(20), sha256(32);
     const int32_t len1 = (choice & 1) ? (in.I32() | INT32_MIN) : static_cast<int32_t>(message.size());
     Require(HASH_1_Encrypt(input.data(), len1, sha1.data()) == 0, "SHA-1 result");
-    Require(HASH_256_Encrypt(input.data(), static_cast<uint32_t>(message.size()), sha256.data()) == 0, "SHA-256 result");
+    Require(HASH_256_Encrypt(input.data(), static_cast<uint32_t>(message.size()), sha256.data()) == 0,
+            "SHA-256 result");
     Require(sha1.IntactBeyond(20) && sha256.IntactBeyond(32), "digest written beyond its size");
 
     const Bytes hashed = len1 > 0 ? message : Bytes{};

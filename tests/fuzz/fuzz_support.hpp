@@ -88,7 +88,9 @@ public:
     Exact &operator=(const Exact &) = delete;
     uint8_t *data() { return data_; }
     std::size_t size() const { return size_; }
-    bool Holds(const Bytes &bytes) const { return bytes.size() == size_ && std::equal(bytes.begin(), bytes.end(), data_); }
+    bool Holds(const Bytes &bytes) const {
+        return bytes.size() == size_ && std::equal(bytes.begin(), bytes.end(), data_);
+    }
 
 private:
     std::size_t size_;
@@ -109,10 +111,10 @@ inline void Require(bool condition, const char *what) {
 // same key in every process.
 struct FuzzKey {
     const test::TestKey *key;
-    RSA_KeyRecord record;   // filled for keyUnits
+    RSA_KeyRecord record;  // filled for keyUnits
     int32_t keyUnits;
-    int32_t modulusLen;     // 128 * keyUnits: the length of every block
-    std::size_t nOctets;    // the octets of n itself, modulusLen or fewer
+    int32_t modulusLen;   // 128 * keyUnits: the length of every block
+    std::size_t nOctets;  // the octets of n itself, modulusLen or fewer
     const char *name;
 
     // A modulus shorter than its block: v1.5 and OAEP blocks lie above n.

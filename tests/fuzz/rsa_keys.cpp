@@ -15,8 +15,8 @@ struct KeyChoice {
     int32_t keyUnits;
 };
 constexpr KeyChoice kChoices[8] = {
-    {"rsa1024", 1},         {"rsa2048", 2},          {"rsa1024_e3", 1}, {"rsa1024_e2p31m1", 1},
-    {"rsa1024_e4octets", 1}, {"rsa1017", 1},          {"rsa1000", 1},    {"rsa1024", 2},
+    {"rsa1024", 1},          {"rsa2048", 2}, {"rsa1024_e3", 1}, {"rsa1024_e2p31m1", 1},
+    {"rsa1024_e4octets", 1}, {"rsa1017", 1}, {"rsa1000", 1},    {"rsa1024", 2},
 };
 
 struct Keys {
@@ -25,8 +25,12 @@ struct Keys {
         for (int i = 0; i < 8; ++i) {
             const test::TestKey &key = test::FixtureKey(kChoices[i].fixture);
             const int32_t units = kChoices[i].keyUnits;
-            keys[i] = {&key, test::RecordFromComponents(key.parts, units), units, 128 * units,
-                       static_cast<std::size_t>(BN_num_bytes(key.parts.n.get())), kChoices[i].fixture};
+            keys[i] = {&key,
+                       test::RecordFromComponents(key.parts, units),
+                       units,
+                       128 * units,
+                       static_cast<std::size_t>(BN_num_bytes(key.parts.n.get())),
+                       kChoices[i].fixture};
         }
     }
 };
@@ -38,7 +42,9 @@ const Keys &AllKeys() {
 
 }  // namespace
 
-const FuzzKey &PickKey(uint8_t choice) { return AllKeys().keys[choice % 8]; }
+const FuzzKey &PickKey(uint8_t choice) {
+    return AllKeys().keys[choice % 8];
+}
 
 bool PeerRawOperation(const FuzzKey &key, int32_t keySelector, const Bytes &block, Bytes &out) {
     const std::size_t k = static_cast<std::size_t>(key.modulusLen);

@@ -48,10 +48,9 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    if (RSA_Encryption(key, KEY_PUBLIC, (const uint8_t *)message, messageLen, cipher, &cipherLen,
-                       keyUnits, PADDING_OAEP) != 0 ||
-        RSA_Decryption(key, KEY_PRIVATE, cipher, cipherLen, plain, &plainLen, keyUnits,
-                       PADDING_OAEP) != 0) {
+    if (RSA_Encryption(key, KEY_PUBLIC, (const uint8_t *)message, messageLen, cipher, &cipherLen, keyUnits,
+                       PADDING_OAEP) != 0 ||
+        RSA_Decryption(key, KEY_PRIVATE, cipher, cipherLen, plain, &plainLen, keyUnits, PADDING_OAEP) != 0) {
         fprintf(stderr, "the library refused the key record\n");
         return 1;
     }

@@ -62,7 +62,9 @@ thread_local calvorn::test::alloc::Tally tally;
 }  // namespace
 
 // A place for a debugger's breakpoint: runs at every refused allocation.
-extern "C" __attribute__((noinline)) void calvorn_test_alloc_refused() { __asm__ volatile(""); }
+extern "C" __attribute__((noinline)) void calvorn_test_alloc_refused() {
+    __asm__ volatile("");
+}
 
 namespace {
 
@@ -167,16 +169,30 @@ void *operator new(std::size_t size) {
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
-void *operator new[](std::size_t size) { return operator new(size); }
+void *operator new[](std::size_t size) {
+    return operator new(size);
+}
 void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
     return std::malloc(size == 0 ? 1 : size);
 }
 void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
     return std::malloc(size == 0 ? 1 : size);
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete(void *p) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept {
+    std::free(p);
+}

@@ -14,9 +14,7 @@ struct Tally {
     std::size_t allocations = 0;  // successful allocations while armed
     std::size_t releases = 0;     // non-null pointers released while armed
     bool injected = false;        // the k-th allocation was reached and refused
-    long Outstanding() const {
-        return static_cast<long>(allocations) - static_cast<long>(releases);
-    }
+    long Outstanding() const { return static_cast<long>(allocations) - static_cast<long>(releases); }
 };
 
 // Arms the calling thread: its k-th allocation from now on (k >= 1) fails.

@@ -6,12 +6,12 @@
 // through must give the reference result: exhausted memory never turns into
 // a success with a wrong block.
 #include "alloc_failure.hpp"
-#include "openssl_peer.hpp"
 #include "built_key.hpp"
-#include "rsa_calls.hpp"
-#include "rsa_paths.hpp"
+#include "openssl_peer.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/working_key.hpp"
+#include "rsa_calls.hpp"
+#include "rsa_paths.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
@@ -26,9 +26,7 @@
 namespace calvorn::test {
 namespace {
 
-enum class Path {
-    V15Encrypt, V15Decrypt, OaepEncrypt, OaepDecrypt, V15Sign, PssSign, V15Verify, PublicOp, PrivateOp
-};
+enum class Path { V15Encrypt, V15Decrypt, OaepEncrypt, OaepDecrypt, V15Sign, PssSign, V15Verify, PublicOp, PrivateOp };
 
 struct Case {
     const char *name;
@@ -67,7 +65,8 @@ protected:
 
     void SetUp() override {
         const Path path = C().path;
-        ciphertext_ = PeerEncrypt(key_, message_, path == Path::OaepDecrypt ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING);
+        ciphertext_ =
+            PeerEncrypt(key_, message_, path == Path::OaepDecrypt ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING);
         block_ = ciphertext_;
         digest_ = PeerDigest(EVP_sha256(), message_);
         signature_ = PeerSign(key_, EVP_sha256(), digest_);
@@ -87,18 +86,16 @@ protected:
         try {
             switch (C().path) {
             case Path::V15Encrypt:
-                out.result = RSA_Encryption(record, KEY_PUBLIC, message_.data(),
-                                            static_cast<int32_t>(message_.size()), out.output.data(),
-                                            &out.outputLen, units, PADDING_PKCS1_V15);
+                out.result = RSA_Encryption(record, KEY_PUBLIC, message_.data(), static_cast<int32_t>(message_.size()),
+                                            out.output.data(), &out.outputLen, units, PADDING_PKCS1_V15);
                 break;
             case Path::V15Decrypt:
                 out.result = RSA_Decryption(record, KEY_PRIVATE, ciphertext_.data(), 0, out.output.data(),
                                             &out.outputLen, units, PADDING_PKCS1_V15);
                 break;
             case Path::OaepEncrypt:
-                out.result = RSA_Encryption(record, KEY_PUBLIC, message_.data(),
-                                            static_cast<int32_t>(message_.size()), out.output.data(),
-                                            &out.outputLen, units, PADDING_OAEP);
+                out.result = RSA_Encryption(record, KEY_PUBLIC, message_.data(), static_cast<int32_t>(message_.size()),
+                                            out.output.data(), &out.outputLen, units, PADDING_OAEP);
                 break;
             case Path::OaepDecrypt:
                 out.result = RSA_Decryption(record, KEY_PRIVATE, ciphertext_.data(), 0, out.output.data(),
@@ -108,16 +105,13 @@ protected:
             case Path::PssSign:
                 out.result = RSA_Sign(record, KEY_PRIVATE, digest_.data(), static_cast<int32_t>(digest_.size()),
                                       out.output.data(), &out.outputLen, units,
-                                      C().path == Path::PssSign ? PADDING_PSS : PADDING_PKCS1_V15,
-                                      SIG_HASH_SHA256);
+                                      C().path == Path::PssSign ? PADDING_PSS : PADDING_PKCS1_V15, SIG_HASH_SHA256);
                 break;
             case Path::V15Verify:
                 out.result = RSA_Verfiy(record, KEY_PUBLIC, digest_.data(), static_cast<int32_t>(digest_.size()),
                                         signature_.data(), units, PADDING_PKCS1_V15, SIG_HASH_SHA256);
                 break;
-            case Path::PublicOp:
-                out.result = RSA_PublicOp(*workingKey, block_.data(), out.output.data()).code();
-                break;
+            case Path::PublicOp: out.result = RSA_PublicOp(*workingKey, block_.data(), out.output.data()).code(); break;
             case Path::PrivateOp:
                 out.result = RSA_PrivateOp(*workingKey, block_.data(), out.output.data()).code();
                 break;
@@ -144,9 +138,7 @@ protected:
     }
     std::size_t freshKeyReleases_ = 0;
 
-    bool IsKeyOperation() const {
-        return C().path == Path::PublicOp || C().path == Path::PrivateOp;
-    }
+    bool IsKeyOperation() const { return C().path == Path::PublicOp || C().path == Path::PrivateOp; }
     // The encrypting and signing paths lay their block into the output
     // before the key operation and may leave it there after a failure; every
     // other path promises an untouched output.
@@ -155,22 +147,17 @@ protected:
         case Path::V15Encrypt:
         case Path::OaepEncrypt:
         case Path::V15Sign:
-        case Path::PssSign:
-            return false;
-        default:
-            return true;
+        case Path::PssSign: return false;
+        default: return true;
         }
     }
     // What the length out-parameter receives on success.
     int32_t ExpectedLen() const {
         switch (C().path) {
         case Path::V15Decrypt:
-        case Path::OaepDecrypt:
-            return static_cast<int32_t>(message_.size());
-        case Path::V15Verify:
-            return kUnwrittenLen;  // no length argument
-        default:
-            return key_.modulusLen;
+        case Path::OaepDecrypt: return static_cast<int32_t>(message_.size());
+        case Path::V15Verify: return kUnwrittenLen;  // no length argument
+        default: return key_.modulusLen;
         }
     }
 
@@ -179,31 +166,15 @@ protected:
         const int32_t len = C().path == Path::V15Verify ? 0 : ExpectedLen();
         const Bytes written(out.output.begin(), out.output.begin() + len);
         switch (C().path) {
-        case Path::V15Encrypt:
-            EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_PADDING), message_);
-            break;
-        case Path::OaepEncrypt:
-            EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_OAEP_PADDING), message_);
-            break;
+        case Path::V15Encrypt: EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_PADDING), message_); break;
+        case Path::OaepEncrypt: EXPECT_EQ(PeerDecrypt(key_, written, RSA_PKCS1_OAEP_PADDING), message_); break;
         case Path::V15Decrypt:
-        case Path::OaepDecrypt:
-            EXPECT_EQ(written, message_);
-            break;
-        case Path::V15Sign:
-            EXPECT_EQ(written, signature_);
-            break;
-        case Path::PssSign:
-            EXPECT_TRUE(PeerVerify(key_, EVP_sha256(), digest_, written, true));
-            break;
-        case Path::V15Verify:
-            EXPECT_TRUE(out.OutputUntouched());
-            break;
-        case Path::PublicOp:
-            EXPECT_EQ(written, PeerRawPublic(key_, block_));
-            break;
-        case Path::PrivateOp:
-            EXPECT_EQ(written, PeerRawPrivate(key_, block_));
-            break;
+        case Path::OaepDecrypt: EXPECT_EQ(written, message_); break;
+        case Path::V15Sign: EXPECT_EQ(written, signature_); break;
+        case Path::PssSign: EXPECT_TRUE(PeerVerify(key_, EVP_sha256(), digest_, written, true)); break;
+        case Path::V15Verify: EXPECT_TRUE(out.OutputUntouched()); break;
+        case Path::PublicOp: EXPECT_EQ(written, PeerRawPublic(key_, block_)); break;
+        case Path::PrivateOp: EXPECT_EQ(written, PeerRawPrivate(key_, block_)); break;
         }
     }
 };
@@ -232,9 +203,9 @@ TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
         SCOPED_TRACE("allocation " + std::to_string(k) + " refused");
         ASSERT_FALSE(out.threw) << "an exception left the call";
         EXPECT_EQ(out.tally.Outstanding(), 0) << "storage obtained before the failure was not released";
-        EXPECT_TRUE(std::all_of(out.output.begin() + key_.modulusLen, out.output.end(),
-                                [](uint8_t b) { return b == kUnwritten; }))
-            << "written past the block";
+        EXPECT_TRUE(std::all_of(out.output.begin() + key_.modulusLen, out.output.end(), [](uint8_t b) {
+            return b == kUnwritten;
+        })) << "written past the block";
         if (!out.tally.injected) {
             // The call got through: it must be the reference result.
             EXPECT_EQ(out.result, 0);
@@ -267,22 +238,22 @@ TEST_P(AllocationFailure, EveryRefusedAllocationFailsCleanly) {
     EXPECT_EQ(points, allocations);
     // Mbed TLS absorbs at most one refusal per modular exponentiation.
     EXPECT_LE(absorbed, 3u);
-    std::printf("[ alloc    ] %-11s %4d-bit key: %3zu failure points, %3zu fail with -1, %zu absorbed\n",
-                C().name, C().bits, points, points - absorbed, absorbed);
+    std::printf("[ alloc    ] %-11s %4d-bit key: %3zu failure points, %3zu fail with -1, %zu absorbed\n", C().name,
+                C().bits, points, points - absorbed, absorbed);
     RecordProperty("failure_points", static_cast<int>(points));
     RecordProperty("absorbed", static_cast<int>(absorbed));
 }
 
 const Case kCases[] = {
-    {"V15Encrypt", Path::V15Encrypt, 1024}, {"V15Encrypt", Path::V15Encrypt, 2048},
-    {"V15Decrypt", Path::V15Decrypt, 1024}, {"V15Decrypt", Path::V15Decrypt, 2048},
+    {"V15Encrypt", Path::V15Encrypt, 1024},   {"V15Encrypt", Path::V15Encrypt, 2048},
+    {"V15Decrypt", Path::V15Decrypt, 1024},   {"V15Decrypt", Path::V15Decrypt, 2048},
     {"OaepEncrypt", Path::OaepEncrypt, 1024}, {"OaepEncrypt", Path::OaepEncrypt, 2048},
     {"OaepDecrypt", Path::OaepDecrypt, 1024}, {"OaepDecrypt", Path::OaepDecrypt, 2048},
-    {"V15Sign", Path::V15Sign, 1024},       {"V15Sign", Path::V15Sign, 2048},
-    {"PssSign", Path::PssSign, 1024},       {"PssSign", Path::PssSign, 2048},
-    {"V15Verify", Path::V15Verify, 1024},   {"V15Verify", Path::V15Verify, 2048},
-    {"PublicOp", Path::PublicOp, 1024},     {"PublicOp", Path::PublicOp, 2048},
-    {"PrivateOp", Path::PrivateOp, 1024},   {"PrivateOp", Path::PrivateOp, 2048},
+    {"V15Sign", Path::V15Sign, 1024},         {"V15Sign", Path::V15Sign, 2048},
+    {"PssSign", Path::PssSign, 1024},         {"PssSign", Path::PssSign, 2048},
+    {"V15Verify", Path::V15Verify, 1024},     {"V15Verify", Path::V15Verify, 2048},
+    {"PublicOp", Path::PublicOp, 1024},       {"PublicOp", Path::PublicOp, 2048},
+    {"PrivateOp", Path::PrivateOp, 1024},     {"PrivateOp", Path::PrivateOp, 2048},
 };
 INSTANTIATE_TEST_SUITE_P(RsaPaths, AllocationFailure,
                          ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(RunnableRsaPaths())),

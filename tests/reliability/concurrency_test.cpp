@@ -44,9 +44,13 @@ struct Op {
     std::function<bool(const Outcome &)> judge;
 };
 
-int32_t Len(const Bytes &b) { return static_cast<int32_t>(b.size()); }
+int32_t Len(const Bytes &b) {
+    return static_cast<int32_t>(b.size());
+}
 
-Bytes Prefix(const Outcome &o, int32_t len) { return Bytes(o.output.begin(), o.output.begin() + len); }
+Bytes Prefix(const Outcome &o, int32_t len) {
+    return Bytes(o.output.begin(), o.output.begin() + len);
+}
 
 // An OAEP ciphertext that v1.5 decoding must refuse: about one OAEP block in
 // 256 has 02 as its second octet and parses as v1.5 too, so draw another.
@@ -76,13 +80,14 @@ protected:
 
         auto decrypt = [=](const Bytes &ciphertext, int32_t selector, int32_t padding) {
             return [=](Outcome &o) {
-                o.result = RSA_Decryption(record, selector, ciphertext.data(), 0, o.output.data(), &o.outputLen,
-                                          units, padding);
+                o.result = RSA_Decryption(record, selector, ciphertext.data(), 0, o.output.data(), &o.outputLen, units,
+                                          padding);
             };
         };
         ops_.push_back({tag + "v1.5 decrypt", 0, decrypt(v15Ciphertext, KEY_PRIVATE, PADDING_PKCS1_V15), {}});
         ops_.push_back({tag + "OAEP decrypt", 0, decrypt(oaepCiphertext, KEY_PRIVATE, PADDING_OAEP), {}});
-        ops_.push_back({tag + "v1.5 decrypt, wrong padding", -1, decrypt(oaepCiphertext, KEY_PRIVATE, PADDING_PKCS1_V15), {}});
+        ops_.push_back(
+            {tag + "v1.5 decrypt, wrong padding", -1, decrypt(oaepCiphertext, KEY_PRIVATE, PADDING_PKCS1_V15), {}});
         ops_.push_back({tag + "decrypt, PSS selector", -1, decrypt(v15Ciphertext, KEY_PRIVATE, PADDING_PSS), {}});
 
         auto sign = [=](const Bytes &digest, int32_t hashId, int32_t padding) {
@@ -93,14 +98,15 @@ protected:
         };
         for (int32_t hashId = SIG_HASH_RAW; hashId <= SIG_HASH_SHA256; ++hashId) {
             const Bytes &digest = hashId == SIG_HASH_SHA1 ? sha1 : sha256;
-            ops_.push_back({tag + "v1.5 sign hash " + std::to_string(hashId), 0, sign(digest, hashId, PADDING_PKCS1_V15), {}});
+            ops_.push_back(
+                {tag + "v1.5 sign hash " + std::to_string(hashId), 0, sign(digest, hashId, PADDING_PKCS1_V15), {}});
         }
         ops_.push_back({tag + "v1.5 sign hash 6", -1, sign(sha256, 6, PADDING_PKCS1_V15), {}});
 
         auto verify = [=](const Bytes &signature, int32_t padding) {
             return [=](Outcome &o) {
-                o.result = RSA_Verfiy(record, KEY_PUBLIC, sha256.data(), Len(sha256), signature.data(), units,
-                                      padding, SIG_HASH_SHA256);
+                o.result = RSA_Verfiy(record, KEY_PUBLIC, sha256.data(), Len(sha256), signature.data(), units, padding,
+                                      SIG_HASH_SHA256);
             };
         };
         ops_.push_back({tag + "verify", 0, verify(v15Signature, PADDING_PKCS1_V15), {}});
@@ -126,8 +132,7 @@ protected:
                             }});
         }
         const TestKey *peerKey = &key;
-        ops_.push_back({tag + "PSS sign", 0, sign(sha256, SIG_HASH_SHA256, PADDING_PSS),
-                        [=](const Outcome &o) {
+        ops_.push_back({tag + "PSS sign", 0, sign(sha256, SIG_HASH_SHA256, PADDING_PSS), [=](const Outcome &o) {
                             return o.result == 0 && o.outputLen == k &&
                                    PeerVerify(*peerKey, EVP_sha256(), sha256, Prefix(o, k), true);
                         }});
@@ -135,16 +140,18 @@ protected:
         // Broken records and arguments fail the same way from every thread.
         RSA_KeyRecord truncated = record;
         std::fill(std::begin(truncated.p), std::end(truncated.p), uint8_t{0});
-        ops_.push_back({tag + "sign, record without p", -1,
+        ops_.push_back({tag + "sign, record without p",
+                        -1,
                         [=](Outcome &o) {
                             o.result = RSA_Sign(truncated, KEY_PRIVATE, sha256.data(), 32, o.output.data(),
                                                 &o.outputLen, units, PADDING_PKCS1_V15, SIG_HASH_SHA256);
                         },
                         {}});
-        ops_.push_back({tag + "encrypt, keyUnits 3", -1,
+        ops_.push_back({tag + "encrypt, keyUnits 3",
+                        -1,
                         [=](Outcome &o) {
-                            o.result = RSA_Encryption(record, KEY_PUBLIC, message.data(), Len(message),
-                                                      o.output.data(), &o.outputLen, 3, PADDING_PKCS1_V15);
+                            o.result = RSA_Encryption(record, KEY_PUBLIC, message.data(), Len(message), o.output.data(),
+                                                      &o.outputLen, 3, PADDING_PKCS1_V15);
                         },
                         {}});
     }
@@ -154,12 +161,14 @@ protected:
             const Bytes key = PatternBytes(static_cast<std::size_t>(keyLen), 50u + static_cast<uint32_t>(keyLen));
             const Bytes data = PatternBytes(static_cast<std::size_t>(keyLen) * 8, static_cast<uint32_t>(keyLen));
             const int32_t expect = keyLen == 20 ? -1 : 0;
-            ops_.push_back({"AES encrypt key " + std::to_string(keyLen), expect,
+            ops_.push_back({"AES encrypt key " + std::to_string(keyLen),
+                            expect,
                             [=](Outcome &o) {
                                 o.result = AES_Encryption(data.data(), Len(data), o.output.data(), key.data(), keyLen);
                             },
                             {}});
-            ops_.push_back({"AES decrypt key " + std::to_string(keyLen), expect,
+            ops_.push_back({"AES decrypt key " + std::to_string(keyLen),
+                            expect,
                             [=](Outcome &o) {
                                 o.result = AES_Decryption(data.data(), Len(data), o.output.data(), key.data(), keyLen);
                             },
@@ -167,14 +176,18 @@ protected:
         }
         for (int32_t len : {0, 55, 64, 300}) {
             const Bytes data = PatternBytes(static_cast<std::size_t>(len), 900u + static_cast<uint32_t>(len));
-            ops_.push_back({"SHA-1 " + std::to_string(len), 0,
-                            [=](Outcome &o) { o.result = HASH_1_Encrypt(data.data(), len, o.output.data()); }, {}});
-            ops_.push_back({"SHA-256 " + std::to_string(len), 0,
+            ops_.push_back({"SHA-1 " + std::to_string(len),
+                            0,
+                            [=](Outcome &o) { o.result = HASH_1_Encrypt(data.data(), len, o.output.data()); },
+                            {}});
+            ops_.push_back({"SHA-256 " + std::to_string(len),
+                            0,
                             [=](Outcome &o) {
                                 o.result = HASH_256_Encrypt(data.data(), static_cast<uint32_t>(len), o.output.data());
                             },
                             {}});
-            ops_.push_back({"CRC16 " + std::to_string(len), 0,
+            ops_.push_back({"CRC16 " + std::to_string(len),
+                            0,
                             [=](Outcome &o) {
                                 uint16_t crc = 0x5A5A;
                                 o.result = CRC16(0xFFFF, data.data(), static_cast<uint32_t>(len), &crc);
@@ -217,8 +230,10 @@ TEST_F(ConcurrentCalls, EveryExportFromManyThreadsGivesTheSerialOutcome) {
                 // Every thread walks the whole mix, each from its own starting
                 // point and stride, so different exports overlap.
                 for (std::size_t j = 0; j < count; ++j) {
-                    const std::size_t op = (static_cast<std::size_t>(t) * 7 + j * (2 * static_cast<std::size_t>(t) + 1) +
-                                            static_cast<std::size_t>(round)) % count;
+                    const std::size_t op =
+                        (static_cast<std::size_t>(t) * 7 + j * (2 * static_cast<std::size_t>(t) + 1) +
+                         static_cast<std::size_t>(round)) %
+                        count;
                     Record record{op, Outcome{}};
                     ops_[op].run(record.outcome);
                     mine.push_back(std::move(record));

@@ -83,11 +83,12 @@ bool MbedAgrees(const Limbs &r, const Limbs &a, const Limbs &b, const Limbs &m) 
     mbedtls_mpi vr, va, vb, vm, left, right;
     for (mbedtls_mpi *x : {&vr, &va, &vb, &vm, &left, &right}) mbedtls_mpi_init(x);
     const std::size_t len = 8 * m.size();
-    bool agrees = mbedtls_mpi_read_binary_le(&vr, bytes(r), len) == 0 && mbedtls_mpi_read_binary_le(&va, bytes(a), len) == 0 &&
-                  mbedtls_mpi_read_binary_le(&vb, bytes(b), len) == 0 && mbedtls_mpi_read_binary_le(&vm, bytes(m), len) == 0 &&
-                  mbedtls_mpi_cmp_mpi(&vr, &vm) < 0 && mbedtls_mpi_shift_l(&vr, 64 * m.size()) == 0 &&
-                  mbedtls_mpi_mod_mpi(&left, &vr, &vm) == 0 && mbedtls_mpi_mul_mpi(&right, &va, &vb) == 0 &&
-                  mbedtls_mpi_mod_mpi(&right, &right, &vm) == 0 && mbedtls_mpi_cmp_mpi(&left, &right) == 0;
+    bool agrees =
+        mbedtls_mpi_read_binary_le(&vr, bytes(r), len) == 0 && mbedtls_mpi_read_binary_le(&va, bytes(a), len) == 0 &&
+        mbedtls_mpi_read_binary_le(&vb, bytes(b), len) == 0 && mbedtls_mpi_read_binary_le(&vm, bytes(m), len) == 0 &&
+        mbedtls_mpi_cmp_mpi(&vr, &vm) < 0 && mbedtls_mpi_shift_l(&vr, 64 * m.size()) == 0 &&
+        mbedtls_mpi_mod_mpi(&left, &vr, &vm) == 0 && mbedtls_mpi_mul_mpi(&right, &va, &vb) == 0 &&
+        mbedtls_mpi_mod_mpi(&right, &right, &vm) == 0 && mbedtls_mpi_cmp_mpi(&left, &right) == 0;
     for (mbedtls_mpi *x : {&vr, &va, &vb, &vm, &left, &right}) mbedtls_mpi_free(x);
     return agrees;
 }
@@ -111,7 +112,9 @@ struct KernelPath {
     const char *needs;
 };
 
-void PrintTo(const KernelPath &path, std::ostream *out) { *out << path.name; }
+void PrintTo(const KernelPath &path, std::ostream *out) {
+    *out << path.name;
+}
 
 const char kNeedsIfma[] = "AVX-512 IFMA with the OS's ZMM state, BMI2 and ADX, on x86-64";
 
@@ -242,7 +245,9 @@ TEST_P(MontgomeryKernelTest, OutputMayBeAnOperand) {
 INSTANTIATE_TEST_SUITE_P(Paths, MontgomeryKernelTest, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<KernelPath> &path) { return std::string(path.param.name); });
 
-bool ModelRuns(const CpuFeatures &) noexcept { return true; }
+bool ModelRuns(const CpuFeatures &) noexcept {
+    return true;
+}
 
 const KernelPath kPairPaths[] = {
     {"ifma", kIfmaKernels, IfmaRuns, kNeedsIfma},
@@ -339,12 +344,9 @@ TEST(IfmaModel, MultiplyAddHalves) {
     };
     // (2^52-1)^2 = 2^104 - 2^53 + 1: lo 1, hi 2^52 - 2.
     const Case cases[] = {
-        {5, (std::uint64_t{1} << 52) + 3, 7, 5 + 21, 5},
-        {0, kMax52, kMax52, 1, kMax52 - 1},
-        {~std::uint64_t{0}, kMax52, kMax52, 0, kMax52 - 2},
-        {0, ~std::uint64_t{0}, 1, kMax52, 0},
-        {100, std::uint64_t{1} << 51, 4, 100, 100 + 2},
-        {0, 0xabcdef1234567ull, 0x10, 0xbcdef12345670ull, 0xa},
+        {5, (std::uint64_t{1} << 52) + 3, 7, 5 + 21, 5},    {0, kMax52, kMax52, 1, kMax52 - 1},
+        {~std::uint64_t{0}, kMax52, kMax52, 0, kMax52 - 2}, {0, ~std::uint64_t{0}, 1, kMax52, 0},
+        {100, std::uint64_t{1} << 51, 4, 100, 100 + 2},     {0, 0xabcdef1234567ull, 0x10, 0xbcdef12345670ull, 0xa},
     };
     for (const Case &c : cases) {
         Zmm a{}, b{}, cv{};

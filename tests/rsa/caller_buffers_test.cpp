@@ -23,11 +23,15 @@ struct Operation {
 
 const std::vector<Operation> &Operations() {
     static const std::vector<Operation> operations = {
-        {"encrypt v1.5", PADDING_PKCS1_V15, -1, 40},  {"encrypt OAEP", PADDING_OAEP, -1, 40},
-        {"sign raw", PADDING_PKCS1_V15, SIG_HASH_RAW, 40}, {"sign MD2", PADDING_PKCS1_V15, SIG_HASH_MD2, 16},
-        {"sign MD4", PADDING_PKCS1_V15, SIG_HASH_MD4, 16}, {"sign MD5", PADDING_PKCS1_V15, SIG_HASH_MD5, 16},
+        {"encrypt v1.5", PADDING_PKCS1_V15, -1, 40},
+        {"encrypt OAEP", PADDING_OAEP, -1, 40},
+        {"sign raw", PADDING_PKCS1_V15, SIG_HASH_RAW, 40},
+        {"sign MD2", PADDING_PKCS1_V15, SIG_HASH_MD2, 16},
+        {"sign MD4", PADDING_PKCS1_V15, SIG_HASH_MD4, 16},
+        {"sign MD5", PADDING_PKCS1_V15, SIG_HASH_MD5, 16},
         {"sign SHA-1", PADDING_PKCS1_V15, SIG_HASH_SHA1, 20},
-        {"sign SHA-256", PADDING_PKCS1_V15, SIG_HASH_SHA256, 32}, {"sign PSS", PADDING_PSS, 0, 32},
+        {"sign SHA-256", PADDING_PKCS1_V15, SIG_HASH_SHA256, 32},
+        {"sign PSS", PADDING_PSS, 0, 32},
     };
     return operations;
 }
@@ -55,8 +59,7 @@ TEST_P(CallerBuffers, OverlappingInputAndOutputGiveTheSeparateBuffersResult) {
         const Bytes message = PatternBytes(op.inputLen, 17);
         Bytes expected(k_);
         int32_t expectedLen = 0;
-        ASSERT_EQ(Call(op, key_.record, KEY_PRIVATE, key_.keyUnits, message.data(), expected.data(), &expectedLen),
-                  0)
+        ASSERT_EQ(Call(op, key_.record, KEY_PRIVATE, key_.keyUnits, message.data(), expected.data(), &expectedLen), 0)
             << op.name;
         const long len = static_cast<long>(op.inputLen);
         const long k = static_cast<long>(k_);

@@ -29,7 +29,9 @@ struct Padding {
     int peerPadding;
     int32_t overhead;  // modulusLen minus the longest message
 };
-void PrintTo(const Padding &padding, std::ostream *out) { *out << padding.name; }
+void PrintTo(const Padding &padding, std::ostream *out) {
+    *out << padding.name;
+}
 const Padding kV15{"v15", PADDING_PKCS1_V15, RSA_PKCS1_PADDING, 11};
 const Padding kOaep{"oaep", PADDING_OAEP, RSA_PKCS1_OAEP_PADDING, 66};
 
@@ -108,7 +110,8 @@ TEST_P(Encryption, EitherKeyInEitherDirection) {
         const RsaCall sealed = EncryptWith(sealWith, message);
         ASSERT_EQ(sealed.result, 0);
         const Bytes ciphertext = Block(sealed, k_);
-        const Bytes block = sealWith == KEY_PRIVATE ? PeerRawPublic(key_, ciphertext) : PeerRawPrivate(key_, ciphertext);
+        const Bytes block =
+            sealWith == KEY_PRIVATE ? PeerRawPublic(key_, ciphertext) : PeerRawPrivate(key_, ciphertext);
         RandomOctetsOf(padding_, block, message);
 
         const RsaCall opened = DecryptWith(sealWith == KEY_PUBLIC ? KEY_PRIVATE : KEY_PUBLIC, ciphertext);

@@ -8,9 +8,9 @@
 // every path also agrees with it.
 #include "built_key.hpp"
 #include "openssl_peer.hpp"
-#include "rsa_paths.hpp"
 #include "rsa/key_checks.hpp"
 #include "rsa/key_operations.hpp"
+#include "rsa_paths.hpp"
 
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
@@ -28,7 +28,9 @@ struct BnCtxFree {
 };
 using BnCtxPtr = std::unique_ptr<BN_CTX, BnCtxFree>;
 
-BnPtr NewBn() { return BnPtr(BN_new()); }
+BnPtr NewBn() {
+    return BnPtr(BN_new());
+}
 BnPtr BnWord(BN_ULONG w) {
     BnPtr bn = NewBn();
     BN_set_word(bn.get(), w);
@@ -40,7 +42,7 @@ struct Shape {
     int pBits, qBits;
     unsigned long e;
     bool pAboveQ;
-    bool qInvPlusP = false;  // qInv + p: the same residue, not reduced
+    bool qInvPlusP = false;    // qInv + p: the same residue, not reduced
     bool dPPlusPLess = false;  // dP + (p - 1): the same exponent mod p - 1
 };
 
@@ -210,7 +212,8 @@ TEST_P(EngineDifferential, KeyChecksMatchTheCriteriaOnDamagedRecords) {
     for (uint8_t *(*field)(RSA_KeyRecord &) :
          {+[](RSA_KeyRecord &r) { return r.n; }, +[](RSA_KeyRecord &r) { return r.d; },
           +[](RSA_KeyRecord &r) { return r.p; }, +[](RSA_KeyRecord &r) { return r.q; },
-          +[](RSA_KeyRecord &r) { return r.qInv; }, +[](RSA_KeyRecord &r) { return reinterpret_cast<uint8_t *>(&r.e); }}) {
+          +[](RSA_KeyRecord &r) { return r.qInv; },
+          +[](RSA_KeyRecord &r) { return reinterpret_cast<uint8_t *>(&r.e); }}) {
         for (std::size_t at : {0u, 1u, 3u}) {
             RSA_KeyRecord damaged = key.record;
             field(damaged)[at] ^= static_cast<uint8_t>(1u << (at + 1));
@@ -222,8 +225,8 @@ TEST_P(EngineDifferential, KeyChecksMatchTheCriteriaOnDamagedRecords) {
     // with 3 | e shares 3 with H about every other key).
     const KeyComponents &k = key.parts;
     {
-        KeyComponents lcm{CopyBn(k.n.get()), CopyBn(k.e.get()), LcmRuleExponent(k.e.get(), k.p.get(), k.q.get()),
-                          CopyBn(k.p.get()),  CopyBn(k.q.get()), CopyBn(k.dP.get()),
+        KeyComponents lcm{CopyBn(k.n.get()),  CopyBn(k.e.get()),   LcmRuleExponent(k.e.get(), k.p.get(), k.q.get()),
+                          CopyBn(k.p.get()),  CopyBn(k.q.get()),   CopyBn(k.dP.get()),
                           CopyBn(k.dQ.get()), CopyBn(k.qInv.get())};
         records.push_back(RecordFromComponents(lcm, key.keyUnits));
     }
@@ -243,7 +246,7 @@ TEST_P(EngineDifferential, KeyChecksMatchTheCriteriaOnDamagedRecords) {
         EXPECT_EQ(RSA_CheckPrivateKey(*working), expected);
         passes += expected;
     }
-    EXPECT_GE(passes, 1);  // the undamaged record
+    EXPECT_GE(passes, 1);                                      // the undamaged record
     EXPECT_LT(passes, static_cast<int>(records.size()) - 10);  // most damage is seen
 }
 

@@ -1,12 +1,12 @@
 // The key record's checks: one row per criterion, each breaking it alone,
 // judged both by the internal checks and by what an export returns.
+#include "rsa/key_checks.hpp"
+#include "built_key.hpp"
 #include "fixture_keys.hpp"
 #include "guarded_page.hpp"
 #include "openssl_peer.hpp"
-#include "built_key.hpp"
-#include "rsa_calls.hpp"
-#include "rsa/key_checks.hpp"
 #include "rsa/rsa_call.hpp"
+#include "rsa_calls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ struct CheckCase {
 
 RSA_KeyRecord WithComponent(const TestKey &key, BnPtr KeyComponents::*field, const BIGNUM *value) {
     KeyComponents parts;
-    for (auto member : {&KeyComponents::n, &KeyComponents::e, &KeyComponents::d, &KeyComponents::p,
-                        &KeyComponents::q, &KeyComponents::dP, &KeyComponents::dQ, &KeyComponents::qInv}) {
+    for (auto member : {&KeyComponents::n, &KeyComponents::e, &KeyComponents::d, &KeyComponents::p, &KeyComponents::q,
+                        &KeyComponents::dP, &KeyComponents::dQ, &KeyComponents::qInv}) {
         parts.*member = CopyBn((key.parts.*member).get());
     }
     parts.*field = CopyBn(value);
@@ -111,16 +111,16 @@ std::vector<CheckCase> Cases() {
         // Checks pass, but a 256-byte 00 02 block lies far above a 1024-bit n.
         {"1024-bit key at keyUnits 2", [&] { return RecordFromComponents(k1.parts, 2); }, 2, true, true, -1},
         {"e = 3 key", [] { return FixtureKey("rsa1024_e3").record; }, 1, true, true, 0},
-        {"even n", [&] { return WithComponent(k1, &KeyComponents::n, Plus(k1.parts.n.get(), -1).get()); },
-         1, false, false, -1},
+        {"even n", [&] { return WithComponent(k1, &KeyComponents::n, Plus(k1.parts.n.get(), -1).get()); }, 1, false,
+         false, -1},
         {"even e", [&] { return WithComponent(k1, &KeyComponents::e, Word(65536).get()); }, 1, false, false, -1},
         {"e = 1", [&] { return WithComponent(k1, &KeyComponents::e, Word(1).get()); }, 1, false, false, -1},
-        {"127-bit modulus", [&] { return WithComponent(k1, &KeyComponents::n, PowerOfTwoPlusOne(126).get()); },
-         1, false, false, -1},
+        {"127-bit modulus", [&] { return WithComponent(k1, &KeyComponents::n, PowerOfTwoPlusOne(126).get()); }, 1,
+         false, false, -1},
         {"128-bit modulus passes the public check",
          [&] { return WithComponent(k1, &KeyComponents::n, PowerOfTwoPlusOne(127).get()); }, 1, true, false, -1},
-        {"p*q != n", [&] { return WithComponent(k1, &KeyComponents::p, Plus(k1.parts.p.get(), 2).get()); },
-         1, true, false, -1},
+        {"p*q != n", [&] { return WithComponent(k1, &KeyComponents::p, Plus(k1.parts.p.get(), 2).get()); }, 1, true,
+         false, -1},
         {"d*e mod (p-1)(q-1) != 1",
          [&] { return WithComponent(k1, &KeyComponents::d, Plus(k1.parts.d.get(), 2).get()); }, 1, true, false, -1},
         {"gcd(e, (p-1)(q-1)) != 1",
@@ -187,10 +187,12 @@ TEST(KeyChecks, KeyUnitsOutsideTheRecordAreRefused) {
         EXPECT_TRUE(call.OutputUntouched());
 
         bool stepRan = false;
-        EXPECT_EQ(RSA_RunCall(guarded.record(), keyUnits, nullptr, [&](RSA_WorkingKey &, int32_t &) {
-            stepRan = true;
-            return Status(kSuccess);
-        }), -1);
+        EXPECT_EQ(RSA_RunCall(guarded.record(), keyUnits, nullptr,
+                              [&](RSA_WorkingKey &, int32_t &) {
+                                  stepRan = true;
+                                  return Status(kSuccess);
+                              }),
+                  -1);
         EXPECT_FALSE(stepRan);
     }
 }

@@ -1,11 +1,11 @@
 // The raw key operations against OpenSSL's, their refusals, and the check of
 // the CRT result that keeps a broken record from producing a wrong block.
-#include "openssl_peer.hpp"
+#include "rsa/key_operations.hpp"
 #include "built_key.hpp"
+#include "openssl_peer.hpp"
+#include "rsa/key_checks.hpp"
 #include "rsa_calls.hpp"
 #include "rsa_paths.hpp"
-#include "rsa/key_checks.hpp"
-#include "rsa/key_operations.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // MGF1 over SHA-256 against OpenSSL's PKCS1_MGF1, and what it leaves alone.
-#include "openssl_peer.hpp"
 #include "rsa/mgf1_sha256.hpp"
+#include "openssl_peer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // OAEP with SHA-256, MGF1-SHA-256 and an empty label: the encoding's layout
 // and refusals and the decoding's checks. Encryption and decryption of whole
 // messages are in encryption_test.cpp.
+#include "rsa/oaep.hpp"
 #include "oaep_blocks.hpp"
 #include "openssl_peer.hpp"
-#include "rsa/oaep.hpp"
 #include "rsa_calls.hpp"
 
 #include <openssl/evp.h>
@@ -140,8 +140,7 @@ TEST(OaepDecode, CapacityAndArguments) {
         EXPECT_EQ(OAEP_Decode(decoded.data(), row.capacity, row.block->data(), row.blockLen, row.modulusLen),
                   row.result);
         const auto written = static_cast<std::size_t>(std::max(row.result, 0));
-        EXPECT_EQ(Bytes(decoded.begin() + static_cast<long>(written), decoded.end()),
-                  Bytes(128 - written, kUnwritten));
+        EXPECT_EQ(Bytes(decoded.begin() + static_cast<long>(written), decoded.end()), Bytes(128 - written, kUnwritten));
     }
 }
 

@@ -16,7 +16,9 @@
 namespace calvorn::test {
 namespace {
 
-int32_t Len(const Bytes &bytes) { return static_cast<int32_t>(bytes.size()); }
+int32_t Len(const Bytes &bytes) {
+    return static_cast<int32_t>(bytes.size());
+}
 
 // 00 01 FF...FF 00 payload, modulusLen bytes.
 Bytes TypeOneBlock(int32_t modulusLen, const Bytes &payload) {
@@ -43,8 +45,8 @@ TEST_P(Pkcs1V15Signature, MatchesThePeerAndAcceptsItsSignatures) {
         const EVP_MD *md;
         int32_t hashId;
     };
-    for (const Row row : {Row{EVP_sha1(), SIG_HASH_SHA1}, Row{EVP_sha256(), SIG_HASH_SHA256},
-                          Row{EVP_md5(), SIG_HASH_MD5}}) {
+    for (const Row row :
+         {Row{EVP_sha1(), SIG_HASH_SHA1}, Row{EVP_sha256(), SIG_HASH_SHA256}, Row{EVP_md5(), SIG_HASH_MD5}}) {
         SCOPED_TRACE(row.hashId);
         const Bytes digest = PeerDigest(row.md, PatternBytes(100, static_cast<uint32_t>(row.hashId)));
         const Bytes peerSignature = PeerSign(key_, row.md, digest);
@@ -54,9 +56,8 @@ TEST_P(Pkcs1V15Signature, MatchesThePeerAndAcceptsItsSignatures) {
         EXPECT_EQ(call.outputLen, k_);
         EXPECT_EQ(Block(call, k_), peerSignature);
         EXPECT_EQ(call.output[static_cast<std::size_t>(k_)], kUnwritten);
-        EXPECT_EQ(Verify(key_.record, KEY_PUBLIC, digest, 0, peerSignature, key_.keyUnits, PADDING_PKCS1_V15,
-                         row.hashId),
-                  0);
+        EXPECT_EQ(
+            Verify(key_.record, KEY_PUBLIC, digest, 0, peerSignature, key_.keyUnits, PADDING_PKCS1_V15, row.hashId), 0);
     }
 }
 
@@ -77,8 +78,7 @@ TEST_P(Pkcs1V15Signature, Md2AndMd4BlocksCarryTheirDigestInfo) {
         const Bytes block = PeerRawPublic(key_, signature);
         EXPECT_EQ(ToHex(block), ToHex(TypeOneBlock(k_, Concat(FromHex(row.digestInfo), digest))));
         EXPECT_EQ(std::count(block.begin(), block.end(), 0xFF), k_ - 37);
-        EXPECT_EQ(Verify(key_.record, KEY_PUBLIC, digest, 0, signature, key_.keyUnits, PADDING_PKCS1_V15,
-                         row.hashId),
+        EXPECT_EQ(Verify(key_.record, KEY_PUBLIC, digest, 0, signature, key_.keyUnits, PADDING_PKCS1_V15, row.hashId),
                   0);
     }
 }
@@ -203,8 +203,7 @@ TEST(Pkcs1V15Verification, Rules) {
         {"raw 20 under SHA-1", raw20Signature, SIG_HASH_SHA1, raw, 20, -1},
         {"raw empty, inputLen 0", rawEmptySignature, SIG_HASH_RAW, raw, 0, 0},
         {"raw empty, inputLen 1", rawEmptySignature, SIG_HASH_RAW, raw, 1, -1},
-        {"empty padding string", seal(TypeOneBlock(k, Bytes(raw.begin(), raw.end() - 3))), SIG_HASH_RAW, raw,
-         k - 3, 0},
+        {"empty padding string", seal(TypeOneBlock(k, Bytes(raw.begin(), raw.end() - 3))), SIG_HASH_RAW, raw, k - 3, 0},
         {"padding byte 0xFE", seal(nonFfPadding), SIG_HASH_RAW, raw, 20, -1},
         {"no separator", seal(noSeparator), SIG_HASH_RAW, raw, 0, -1},
         {"block type 2", seal(typeTwo), SIG_HASH_RAW, raw, 20, -1},
@@ -221,15 +220,15 @@ TEST(Pkcs1V15Verification, Rules) {
     };
     // Raw payloads of a DigestInfo's length are signed but never verify.
     for (int32_t len : {34, 35, 51}) {
-        rows.push_back({"raw " + std::to_string(len), sign(KEY_PRIVATE, raw, len, SIG_HASH_RAW), SIG_HASH_RAW, raw,
-                        len, -1});
+        rows.push_back(
+            {"raw " + std::to_string(len), sign(KEY_PRIVATE, raw, len, SIG_HASH_RAW), SIG_HASH_RAW, raw, len, -1});
     }
 
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const Bytes input = row.input, signature = row.signature;
-        EXPECT_EQ(RSA_Verfiy(key.record, row.keySelector, input.data(), row.inputLen, signature.data(), 1,
-                             row.padding, row.hashId),
+        EXPECT_EQ(RSA_Verfiy(key.record, row.keySelector, input.data(), row.inputLen, signature.data(), 1, row.padding,
+                             row.hashId),
                   row.result);
         EXPECT_EQ(input, row.input);
         EXPECT_EQ(signature, row.signature);

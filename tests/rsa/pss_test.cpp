@@ -1,10 +1,10 @@
 // PSS signatures (SHA-256, MGF1-SHA-256, 32-octet salt, trailer 0xBC):
 // verified by OpenSSL, the encoded message taken apart, the salt's source,
 // the shortest modulus and keys too short for their block.
-#include "openssl_peer.hpp"
-#include "built_key.hpp"
-#include "pss_decoder.hpp"
 #include "rsa/pss.hpp"
+#include "built_key.hpp"
+#include "openssl_peer.hpp"
+#include "pss_decoder.hpp"
 #include "rsa_calls.hpp"
 
 #include <openssl/evp.h>

@@ -29,7 +29,9 @@ struct Vector {
     Bytes input, output;
 };
 
-Bytes HexOrEmpty(const std::string &field) { return field == "-" ? Bytes() : FromHex(field); }
+Bytes HexOrEmpty(const std::string &field) {
+    return field == "-" ? Bytes() : FromHex(field);
+}
 
 std::vector<Vector> ReadVectors() {
     const std::string path = RsaTestDataPath("vectors/rsa_vectors.txt");
@@ -51,7 +53,9 @@ std::vector<Vector> ReadVectors() {
     return vectors;
 }
 
-int32_t Len(const Bytes &bytes) { return static_cast<int32_t>(bytes.size()); }
+int32_t Len(const Bytes &bytes) {
+    return static_cast<int32_t>(bytes.size());
+}
 
 Bytes Changed(Bytes bytes) {
     bytes.back() ^= 0x01;
@@ -61,15 +65,14 @@ Bytes Changed(Bytes bytes) {
 // v1.5 signing is deterministic: the library's signature is the recorded one,
 // and the recorded one verifies, for the digest it was made over only.
 void CheckV15Signature(const TestKey &key, const Vector &v) {
-    const RsaCall call = Sign(key.record, KEY_PRIVATE, v.input, Len(v.input), key.keyUnits, PADDING_PKCS1_V15,
-                              v.hashId);
+    const RsaCall call =
+        Sign(key.record, KEY_PRIVATE, v.input, Len(v.input), key.keyUnits, PADDING_PKCS1_V15, v.hashId);
     ASSERT_EQ(call.result, 0);
     EXPECT_EQ(ToHex(Block(call, key.modulusLen)), ToHex(v.output));
-    EXPECT_EQ(Verify(key.record, KEY_PUBLIC, v.input, Len(v.input), v.output, key.keyUnits, PADDING_PKCS1_V15,
+    EXPECT_EQ(
+        Verify(key.record, KEY_PUBLIC, v.input, Len(v.input), v.output, key.keyUnits, PADDING_PKCS1_V15, v.hashId), 0);
+    EXPECT_EQ(Verify(key.record, KEY_PUBLIC, Changed(v.input), Len(v.input), v.output, key.keyUnits, PADDING_PKCS1_V15,
                      v.hashId),
-              0);
-    EXPECT_EQ(Verify(key.record, KEY_PUBLIC, Changed(v.input), Len(v.input), v.output, key.keyUnits,
-                     PADDING_PKCS1_V15, v.hashId),
               -1);
 }
 

@@ -34,8 +34,8 @@ std::vector<BnPtr> CrtIntermediates(const TestKey &key, const Bytes &ciphertext)
     std::unique_ptr<BN_CTX, void (*)(BN_CTX *)> ctx(BN_CTX_new(), BN_CTX_free);
     const BnPtr c(BN_bin2bn(ciphertext.data(), static_cast<int>(ciphertext.size()), nullptr));
     std::vector<BnPtr> values;
-    for (const auto &[modulus, exponent] : {std::pair{key.parts.p.get(), key.parts.dP.get()},
-                                            std::pair{key.parts.q.get(), key.parts.dQ.get()}}) {
+    for (const auto &[modulus, exponent] :
+         {std::pair{key.parts.p.get(), key.parts.dP.get()}, std::pair{key.parts.q.get(), key.parts.dQ.get()}}) {
         BnPtr residue(BN_new()), power(BN_new());
         BN_mod(residue.get(), c.get(), modulus, ctx.get());
         BN_mod_exp(power.get(), c.get(), exponent, modulus, ctx.get());
@@ -49,8 +49,8 @@ std::vector<BnPtr> CrtIntermediates(const TestKey &key, const Bytes &ciphertext)
 // the limbs hold it, and big-endian as a block holds it.
 std::unordered_set<std::string> SecretWindows(const TestKey &key, const std::vector<BnPtr> &more) {
     std::unordered_set<std::string> windows;
-    std::vector<const BIGNUM *> secrets = {key.parts.p.get(), key.parts.q.get(), key.parts.d.get(),
-                                           key.parts.dP.get(), key.parts.dQ.get()};
+    std::vector<const BIGNUM *> secrets = {key.parts.p.get(), key.parts.q.get(), key.parts.d.get(), key.parts.dP.get(),
+                                           key.parts.dQ.get()};
     for (const BnPtr &value : more) secrets.push_back(value.get());
     for (const BIGNUM *secret : secrets) {
         Bytes bigEndian(static_cast<std::size_t>(BN_num_bytes(secret)));

@@ -13,8 +13,15 @@ namespace {
 
 #if defined(__SIZEOF_INT128__)
 TEST(WideMultiply, HalvesAgreeWithInt128) {
-    const Limb edges[] = {0, 1, 2, 0xFFFFFFFFull, 0x100000000ull, 0x8000000000000000ull, 0xFFFFFFFF00000000ull,
-                          0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFFEull};
+    const Limb edges[] = {0,
+                          1,
+                          2,
+                          0xFFFFFFFFull,
+                          0x100000000ull,
+                          0x8000000000000000ull,
+                          0xFFFFFFFF00000000ull,
+                          0xFFFFFFFFFFFFFFFFull,
+                          0xFFFFFFFFFFFFFFFEull};
     std::mt19937_64 random(18);
     auto check = [](Limb a, Limb b, Limb c, Limb d) {
         const unsigned __int128 t = static_cast<unsigned __int128>(a) * b + c + d;

@@ -15,11 +15,16 @@ struct CpuFeatureName {
 };
 
 inline const CpuFeatureName kCpuFeatureNames[] = {
-    {"aesni", &CpuFeatures::aesni},           {"pclmul", &CpuFeatures::pclmul},
-    {"avx2", &CpuFeatures::avx2},             {"vaes256", &CpuFeatures::vaes256},
-    {"vpclmul256", &CpuFeatures::vpclmul256}, {"avx512", &CpuFeatures::avx512},
-    {"vpclmul512", &CpuFeatures::vpclmul512}, {"ifma", &CpuFeatures::ifma},
-    {"shaNi", &CpuFeatures::shaNi},           {"bmi2", &CpuFeatures::bmi2},
+    {"aesni", &CpuFeatures::aesni},
+    {"pclmul", &CpuFeatures::pclmul},
+    {"avx2", &CpuFeatures::avx2},
+    {"vaes256", &CpuFeatures::vaes256},
+    {"vpclmul256", &CpuFeatures::vpclmul256},
+    {"avx512", &CpuFeatures::avx512},
+    {"vpclmul512", &CpuFeatures::vpclmul512},
+    {"ifma", &CpuFeatures::ifma},
+    {"shaNi", &CpuFeatures::shaNi},
+    {"bmi2", &CpuFeatures::bmi2},
     {"adx", &CpuFeatures::adx},
 };
 static_assert(sizeof(CpuFeatures) == sizeof(kCpuFeatureNames) / sizeof(kCpuFeatureNames[0]) * sizeof(bool),

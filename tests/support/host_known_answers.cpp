@@ -71,8 +71,9 @@ void WriteHeader(std::ostream &out) {
         << kMaxCrcInput << "];\n    size_t inputLen;\n    uint16_t crc;\n} Crc16KnownAnswer;\n\n"
         << "static const Crc16KnownAnswer CRC16_KNOWN_ANSWERS[] CALVORN_MAYBE_UNUSED = {\n";
     for (const KnownAnswer &row : KnownAnswers("crc16")) {
-        out << "    {\"" << row.name << "\", " << row.Word("init") << ", " << Octets(row["input"], kMaxCrcInput, row.name)
-            << ", " << row["input"].size() << ", " << row.Word("crc") << "},\n";
+        out << "    {\"" << row.name << "\", " << row.Word("init") << ", "
+            << Octets(row["input"], kMaxCrcInput, row.name) << ", " << row["input"].size() << ", " << row.Word("crc")
+            << "},\n";
     }
     out << "};\n\n";
 
@@ -85,8 +86,8 @@ void WriteHeader(std::ostream &out) {
         const char *name;
         const uint8_t *field;
         std::size_t size;
-    } fields[] = {{"n", key.n, sizeof key.n},    {"d", key.d, sizeof key.d},   {"p", key.p, sizeof key.p},
-                  {"q", key.q, sizeof key.q},    {"dP", key.dP, sizeof key.dP}, {"dQ", key.dQ, sizeof key.dQ},
+    } fields[] = {{"n", key.n, sizeof key.n},         {"d", key.d, sizeof key.d},    {"p", key.p, sizeof key.p},
+                  {"q", key.q, sizeof key.q},         {"dP", key.dP, sizeof key.dP}, {"dQ", key.dQ, sizeof key.dQ},
                   {"qInv", key.qInv, sizeof key.qInv}};
     for (const auto &field : fields) {
         out << "    /* " << field.name << " */\n    " << Octets(field.field, field.size, field.size, field.name)

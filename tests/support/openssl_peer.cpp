@@ -81,9 +81,8 @@ BnPtr ProductRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
     const ErrorQueueClear clearQueue;
     std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
     BnPtr pm1(BN_dup(p)), qm1(BN_dup(q)), h(BN_new()), d(BN_new());
-    if (!ctx || !pm1 || !qm1 || !h || !d || !BN_sub_word(pm1.get(), 1) ||
-        !BN_sub_word(qm1.get(), 1) || !BN_mul(h.get(), pm1.get(), qm1.get(), ctx.get()) ||
-        !BN_mod_inverse(d.get(), e, h.get(), ctx.get())) {
+    if (!ctx || !pm1 || !qm1 || !h || !d || !BN_sub_word(pm1.get(), 1) || !BN_sub_word(qm1.get(), 1) ||
+        !BN_mul(h.get(), pm1.get(), qm1.get(), ctx.get()) || !BN_mod_inverse(d.get(), e, h.get(), ctx.get())) {
         Fail("d = e^-1 mod (p-1)(q-1)");
     }
     return d;
@@ -93,11 +92,9 @@ BnPtr LcmRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
     const ErrorQueueClear clearQueue;
     std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
     BnPtr pm1(BN_dup(p)), qm1(BN_dup(q)), h(BN_new()), g(BN_new()), lcm(BN_new()), d(BN_new());
-    if (!ctx || !pm1 || !qm1 || !h || !g || !lcm || !d || !BN_sub_word(pm1.get(), 1) ||
-        !BN_sub_word(qm1.get(), 1) || !BN_mul(h.get(), pm1.get(), qm1.get(), ctx.get()) ||
-        !BN_gcd(g.get(), pm1.get(), qm1.get(), ctx.get()) ||
-        !BN_div(lcm.get(), nullptr, h.get(), g.get(), ctx.get()) ||
-        !BN_mod_inverse(d.get(), e, lcm.get(), ctx.get())) {
+    if (!ctx || !pm1 || !qm1 || !h || !g || !lcm || !d || !BN_sub_word(pm1.get(), 1) || !BN_sub_word(qm1.get(), 1) ||
+        !BN_mul(h.get(), pm1.get(), qm1.get(), ctx.get()) || !BN_gcd(g.get(), pm1.get(), qm1.get(), ctx.get()) ||
+        !BN_div(lcm.get(), nullptr, h.get(), g.get(), ctx.get()) || !BN_mod_inverse(d.get(), e, lcm.get(), ctx.get())) {
         Fail("d = e^-1 mod lcm(p-1, q-1)");
     }
     return d;
@@ -185,8 +182,7 @@ Bytes PeerRawPublic(const TestKey &key, const Bytes &block) {
 Bytes PeerSign(const TestKey &key, const EVP_MD *md, const Bytes &digest) {
     const ErrorQueueClear clearQueue;
     CtxPtr ctx(EVP_PKEY_CTX_new(key.pkey.get(), nullptr));
-    if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 ||
-        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
+    if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
         EVP_PKEY_CTX_set_signature_md(ctx.get(), md) != 1) {
         Fail("sign set-up");
     }
@@ -198,8 +194,7 @@ Bytes PeerSign(const TestKey &key, const EVP_MD *md, const Bytes &digest) {
     return signature;
 }
 
-bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const Bytes &signature,
-                bool pss) {
+bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const Bytes &signature, bool pss) {
     const ErrorQueueClear clearQueue;
     CtxPtr ctx(EVP_PKEY_CTX_new(key.pkey.get(), nullptr));
     if (!ctx || EVP_PKEY_verify_init(ctx.get()) != 1 ||
@@ -207,12 +202,11 @@ bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const
         EVP_PKEY_CTX_set_signature_md(ctx.get(), md) != 1) {
         Fail("verify set-up");
     }
-    if (pss && (EVP_PKEY_CTX_set_rsa_mgf1_md(ctx.get(), md) != 1 ||
-                EVP_PKEY_CTX_set_rsa_pss_saltlen(ctx.get(), 32) != 1)) {
+    if (pss &&
+        (EVP_PKEY_CTX_set_rsa_mgf1_md(ctx.get(), md) != 1 || EVP_PKEY_CTX_set_rsa_pss_saltlen(ctx.get(), 32) != 1)) {
         Fail("PSS set-up");
     }
-    const int result =
-        EVP_PKEY_verify(ctx.get(), signature.data(), signature.size(), digest.data(), digest.size());
+    const int result = EVP_PKEY_verify(ctx.get(), signature.data(), signature.size(), digest.data(), digest.size());
     return result == 1;
 }
 
@@ -222,8 +216,8 @@ Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen) {
     // Deprecated in OpenSSL 3 but still the plain MGF1 of RFC 8017 B.2.1.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const int status = PKCS1_MGF1(mask.data(), static_cast<long>(maskLen), seed.data(),
-                                  static_cast<long>(seed.size()), EVP_sha256());
+    const int status =
+        PKCS1_MGF1(mask.data(), static_cast<long>(maskLen), seed.data(), static_cast<long>(seed.size()), EVP_sha256());
 #pragma GCC diagnostic pop
     if (status != 0) Fail("PKCS1_MGF1");
     return mask;
@@ -243,8 +237,7 @@ Bytes PeerAesEcb(bool encrypt, const Bytes &key, const Bytes &input) {
     const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
                                : key.size() == 24 ? EVP_aes_192_ecb()
                                                   : EVP_aes_256_ecb();
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                         EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     Bytes output(input.size() + 16);
     int len = 0, finalLen = 0;
     if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1 ||

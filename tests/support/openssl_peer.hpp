@@ -31,8 +31,8 @@ struct TestKey {
     int bits = 0;
     int32_t keyUnits = 0;  // 1 up to 1024 bits, 2 above
     int32_t modulusLen = 0;
-    PkeyPtr pkey;          // OpenSSL's view of the same key
-    KeyComponents parts;   // d = e^-1 mod (p-1)(q-1)
+    PkeyPtr pkey;         // OpenSSL's view of the same key
+    KeyComponents parts;  // d = e^-1 mod (p-1)(q-1)
     RSA_KeyRecord record{};
 };
 
@@ -76,14 +76,15 @@ Bytes PeerRawPublic(const TestKey &key, const Bytes &block);
 // EVP_md5(); pss selects RSASSA-PSS with MGF1 over the same digest and a
 // 32-byte salt.
 Bytes PeerSign(const TestKey &key, const EVP_MD *md, const Bytes &digest);
-bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const Bytes &signature,
-                bool pss);
+bool PeerVerify(const TestKey &key, const EVP_MD *md, const Bytes &digest, const Bytes &signature, bool pss);
 
 // OpenSSL's MGF1 over SHA-256 (PKCS1_MGF1): maskLen octets from seed.
 Bytes PeerMgf1Sha256(const Bytes &seed, std::size_t maskLen);
 // A one-shot digest (EVP_Digest), e.g. EVP_sha256().
 Bytes PeerDigest(const EVP_MD *md, const uint8_t *data, std::size_t size);
-inline Bytes PeerDigest(const EVP_MD *md, const Bytes &data) { return PeerDigest(md, data.data(), data.size()); }
+inline Bytes PeerDigest(const EVP_MD *md, const Bytes &data) {
+    return PeerDigest(md, data.data(), data.size());
+}
 
 // AES-ECB with padding off; the key length (16, 24 or 32) picks the cipher.
 Bytes PeerAesEcb(bool encrypt, const Bytes &key, const Bytes &input);

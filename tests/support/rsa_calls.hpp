@@ -27,8 +27,8 @@ struct RsaCall {
     }
 };
 
-inline RsaCall Encrypt(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &message,
-                       int32_t keyUnits, int32_t padding) {
+inline RsaCall Encrypt(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &message, int32_t keyUnits,
+                       int32_t padding) {
     RsaCall call;
     call.result = RSA_Encryption(record, keySelector, message.data(), static_cast<int32_t>(message.size()),
                                  call.output.data(), &call.outputLen, keyUnits, padding);
@@ -38,24 +38,24 @@ inline RsaCall Encrypt(const RSA_KeyRecord &record, int32_t keySelector, const B
 inline RsaCall EncryptWithLength(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &message,
                                  int32_t inputLen, int32_t keyUnits, int32_t padding) {
     RsaCall call;
-    call.result = RSA_Encryption(record, keySelector, message.data(), inputLen, call.output.data(),
-                                 &call.outputLen, keyUnits, padding);
+    call.result = RSA_Encryption(record, keySelector, message.data(), inputLen, call.output.data(), &call.outputLen,
+                                 keyUnits, padding);
     return call;
 }
 
-inline RsaCall Decrypt(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &ciphertext,
-                       int32_t keyUnits, int32_t padding, int32_t inputLen = 0) {
+inline RsaCall Decrypt(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &ciphertext, int32_t keyUnits,
+                       int32_t padding, int32_t inputLen = 0) {
     RsaCall call;
-    call.result = RSA_Decryption(record, keySelector, ciphertext.data(), inputLen, call.output.data(),
-                                 &call.outputLen, keyUnits, padding);
+    call.result = RSA_Decryption(record, keySelector, ciphertext.data(), inputLen, call.output.data(), &call.outputLen,
+                                 keyUnits, padding);
     return call;
 }
 
 inline RsaCall Sign(const RSA_KeyRecord &record, int32_t keySelector, const Bytes &input, int32_t inputLen,
                     int32_t keyUnits, int32_t padding, int32_t hashId) {
     RsaCall call;
-    call.result = RSA_Sign(record, keySelector, input.data(), inputLen, call.output.data(), &call.outputLen,
-                           keyUnits, padding, hashId);
+    call.result = RSA_Sign(record, keySelector, input.data(), inputLen, call.output.data(), &call.outputLen, keyUnits,
+                           padding, hashId);
     return call;
 }
 

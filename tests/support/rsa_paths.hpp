@@ -19,7 +19,9 @@ inline std::vector<const RsaPath *> RunnableRsaPaths() {
     return runnable;
 }
 
-inline std::string PathName(const ::testing::TestParamInfo<const RsaPath *> &info) { return info.param->name; }
+inline std::string PathName(const ::testing::TestParamInfo<const RsaPath *> &info) {
+    return info.param->name;
+}
 
 // The exports (and RSA_BuildWorkingKey) take `path` while this lives.
 class ForcedRsaPath {

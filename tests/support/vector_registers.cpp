@@ -90,9 +90,13 @@ std::size_t VectorRegisterWidth() {
     if (__builtin_cpu_supports("avx")) return 32;
     return 16;
 }
-std::size_t VectorRegisterCount() { return VectorRegisterWidth() == 64 ? 32 : 16; }
+std::size_t VectorRegisterCount() {
+    return VectorRegisterWidth() == 64 ? 32 : 16;
+}
 
-void ClearVectorRegisters() { calvorn_test_clear_vectors(static_cast<int>(VectorRegisterWidth())); }
+void ClearVectorRegisters() {
+    calvorn_test_clear_vectors(static_cast<int>(VectorRegisterWidth()));
+}
 
 uint64_t ProbeVectorRegisters(const void *function, const uint64_t (&args)[8], VectorRegisters &out) {
     std::memset(&out, 0, sizeof out);
@@ -105,8 +109,12 @@ uint64_t ProbeVectorRegisters(const void *function, const uint64_t (&args)[8], V
 
 namespace calvorn::test {
 
-std::size_t VectorRegisterWidth() { return 0; }
-std::size_t VectorRegisterCount() { return 0; }
+std::size_t VectorRegisterWidth() {
+    return 0;
+}
+std::size_t VectorRegisterCount() {
+    return 0;
+}
 void ClearVectorRegisters() {}
 uint64_t ProbeVectorRegisters(const void *, const uint64_t (&)[8], VectorRegisters &out) {
     std::memset(&out, 0, sizeof out);

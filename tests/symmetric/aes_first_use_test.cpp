@@ -1,7 +1,7 @@
 // The first AES calls of a process arrive on many threads at the same moment.
 // Mbed TLS builds its lookup tables on first use, and the library's one-time
-// guard must make every one of these calls see them complete. This binary holds this one test, so the calls below really are
-// the process's first AES use; nothing here touches AES before the release.
+// guard must make every one of these calls see them complete. This binary holds this one test, so the calls below
+// really are the process's first AES use; nothing here touches AES before the release.
 #include "bytes.hpp"
 #include "calvorn.h"
 #include "known_answers.hpp"

@@ -53,8 +53,8 @@ void ExpectPeerAgrees(const AesPathName &path, std::size_t length, uint32_t seed
             const Bytes expected = PeerAesEcb(encrypt, key, data);
             for (const LayoutName &layout : kLayouts) {
                 ASSERT_EQ(OnPath(path.path, encrypt, layout.layout, data, key), expected)
-                    << path.name << ", keyLen " << keyLen << (encrypt ? ", encrypt, " : ", decrypt, ")
-                    << layout.name << ", " << length << " bytes";
+                    << path.name << ", keyLen " << keyLen << (encrypt ? ", encrypt, " : ", decrypt, ") << layout.name
+                    << ", " << length << " bytes";
             }
         }
     }

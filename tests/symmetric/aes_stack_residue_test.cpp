@@ -39,21 +39,21 @@ TEST_P(AesStackResidue, NoKeyRoundKeyOrPlaintextInDeadStack) {
                 const auto output = std::make_unique<Bytes>(input->size());
                 int32_t result = 1;
                 auto routine = [&] {
-                    result = internal::AES_EcbOnPath(path.path, encrypt, input->data(),
-                                                     static_cast<int32_t>(input->size()), output->data(), key->data(),
-                                                     static_cast<int32_t>(keyLen));
+                    result =
+                        internal::AES_EcbOnPath(path.path, encrypt, input->data(), static_cast<int32_t>(input->size()),
+                                                output->data(), key->data(), static_cast<int32_t>(keyLen));
                 };
                 OwnedStack stack(kStackSize);
                 stack.Run(routine);
-                SCOPED_TRACE(testing::Message() << (encrypt ? "encrypt, " : "decrypt, ") << 8 * keyLen
-                                                << "-bit key, " << blocks << " blocks");
+                SCOPED_TRACE(testing::Message() << (encrypt ? "encrypt, " : "decrypt, ") << 8 * keyLen << "-bit key, "
+                                                << blocks << " blocks");
                 ASSERT_EQ(result, 0);
                 ASSERT_EQ(*output, expected);
                 const SecretWindows secrets = AesSecrets(kWindow, *key, encrypt ? *input : expected);
                 const std::vector<SecretWindows::Hit> hits = secrets.Find(stack.data(), stack.size());
-                EXPECT_TRUE(hits.empty()) << hits.size() << " windows, the first at stack offset "
-                                          << (hits.empty() ? 0 : hits.front().offset) << " of " << kStackSize << ": "
-                                          << (hits.empty() ? "" : hits.front().name);
+                EXPECT_TRUE(hits.empty())
+                    << hits.size() << " windows, the first at stack offset " << (hits.empty() ? 0 : hits.front().offset)
+                    << " of " << kStackSize << ": " << (hits.empty() ? "" : hits.front().name);
             }
         }
     }

@@ -141,12 +141,12 @@ TEST(AesEcb, FailureTableLeavesOutputUntouched) {
                 SCOPED_TRACE(testing::Message() << row.name << ", " << d.name << ", " << caller);
                 Bytes in = input;
                 Bytes output(64, kUntouched);
-                const uint8_t *inPtr = row.nullInput ? nullptr : in.data(), *keyPtr = row.nullKey ? nullptr : key.data();
+                const uint8_t *inPtr = row.nullInput ? nullptr : in.data(),
+                              *keyPtr = row.nullKey ? nullptr : key.data();
                 uint8_t *outPtr = row.nullOutput ? nullptr : output.data();
-                const int32_t result =
-                    p == 0 ? d.aes(inPtr, row.inputLen, outPtr, keyPtr, row.keyLen)
-                           : internal::AES_EcbOnPath(paths[p - 1].path, d.encrypt, inPtr, row.inputLen, outPtr, keyPtr,
-                                                     row.keyLen);
+                const int32_t result = p == 0 ? d.aes(inPtr, row.inputLen, outPtr, keyPtr, row.keyLen)
+                                              : internal::AES_EcbOnPath(paths[p - 1].path, d.encrypt, inPtr,
+                                                                        row.inputLen, outPtr, keyPtr, row.keyLen);
                 EXPECT_EQ(result, row.result);
                 EXPECT_EQ(output, Bytes(64, kUntouched));
                 EXPECT_EQ(in, input);

@@ -35,8 +35,8 @@ void RunAll(const Job &job, Job &into) {
 }
 
 bool SameResults(const Job &a, const Job &b) {
-    return a.encrypted == b.encrypted && a.decrypted == b.decrypted && a.sha1 == b.sha1 &&
-           a.sha256 == b.sha256 && a.crc == b.crc;
+    return a.encrypted == b.encrypted && a.decrypted == b.decrypted && a.sha1 == b.sha1 && a.sha256 == b.sha256 &&
+           a.crc == b.crc;
 }
 
 TEST(SymmetricConcurrency, ManyThreadsGiveTheSequentialResults) {

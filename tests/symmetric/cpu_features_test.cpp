@@ -43,7 +43,9 @@ bool UnderValgrind() {
 // Under a user-mode emulator /proc/cpuinfo is the host's: the CI leg that
 // runs one names the emulated processor's features here instead (CpuFeatures
 // member names, comma-separated; empty for none). Read by this test only.
-const char *EmulatedFeatures() { return std::getenv("CALVORN_EXPECT_CPU_FEATURES"); }
+const char *EmulatedFeatures() {
+    return std::getenv("CALVORN_EXPECT_CPU_FEATURES");
+}
 
 TEST(CpuFeatures, AgreeWithTheEmulatedProcessor) {
     const char *named = EmulatedFeatures();

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace calvorn::test {
@@ -63,7 +63,8 @@ TEST(Crc16Paths, EveryLengthAtEveryStartOffset) {
         for (std::size_t offset = 0; offset < 16; ++offset) {
             for (std::size_t length = 0; length <= 300; ++length) {
                 const auto init = static_cast<uint16_t>(rng());
-                ASSERT_EQ(path.run(init, data.data() + offset, length), BitwiseCrc16(init, data.data() + offset, length))
+                ASSERT_EQ(path.run(init, data.data() + offset, length),
+                          BitwiseCrc16(init, data.data() + offset, length))
                     << path.name << ": offset " << offset << ", length " << length << ", init " << init;
             }
         }
@@ -98,8 +99,8 @@ TEST(Crc16Paths, RunsOfEqualBytes) {
         for (const int value : {0x00, 0xFF, 0x01, 0x80}) {
             const std::vector<uint8_t> data(1000, static_cast<uint8_t>(value));
             for (const uint16_t init : {uint16_t{0x0000}, uint16_t{0xFFFF}}) {
-                for (const std::size_t length : {std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{128},
-                                                 std::size_t{1000}}) {
+                for (const std::size_t length :
+                     {std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{128}, std::size_t{1000}}) {
                     EXPECT_EQ(path.run(init, data.data(), length), BitwiseCrc16(init, data.data(), length))
                         << path.name << ": byte " << value << ", init " << init << ", length " << length;
                 }

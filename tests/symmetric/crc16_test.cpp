@@ -1,9 +1,9 @@
 // CRC16: the catalogued check values, the table, chaining, the
 // bitwise model, the empty input and exactly what is written.
 #include "bytes.hpp"
+#include "calvorn.h"
 #include "crc16_reference.hpp"
 #include "known_answers.hpp"
-#include "calvorn.h"
 #include "symmetric/crc16_table.hpp"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(Crc16, TableEntries) {
         std::size_t index;
         uint16_t value;
     };
-    const Row rows[] = {{0, 0x0000}, {1, 0xC0C1}, {2, 0xC181}, {3, 0x0140}, {4, 0xC301},
+    const Row rows[] = {{0, 0x0000}, {1, 0xC0C1}, {2, 0xC181}, {3, 0x0140},   {4, 0xC301},
                         {5, 0x03C0}, {6, 0x0280}, {7, 0xC241}, {128, 0xA001}, {255, 0x4040}};
     for (const Row &row : rows) EXPECT_EQ(kCrc16Table[row.index], row.value) << row.index;
     for (std::size_t i = 0; i < 256; ++i) {

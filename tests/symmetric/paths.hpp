@@ -39,13 +39,21 @@ std::vector<PathName> RunnablePaths(const ProcessorPath<Kernel> (&table)[N]) {
     }
     return paths;
 }
-inline std::vector<PathName> RunnableAesPaths() { return RunnablePaths(kAesPaths); }
-inline std::vector<PathName> RunnableShaPaths() { return RunnablePaths(kShaPaths); }
-inline std::vector<PathName> RunnableCrcPaths() { return RunnablePaths(kCrcPaths); }
+inline std::vector<PathName> RunnableAesPaths() {
+    return RunnablePaths(kAesPaths);
+}
+inline std::vector<PathName> RunnableShaPaths() {
+    return RunnablePaths(kShaPaths);
+}
+inline std::vector<PathName> RunnableCrcPaths() {
+    return RunnablePaths(kCrcPaths);
+}
 
 // How a test names its parameter, and the test names of
 // INSTANTIATE_TEST_SUITE_P over AllPaths (letters, digits and '_' only).
-inline void PrintTo(const PathName &path, std::ostream *out) { *out << path.name; }
+inline void PrintTo(const PathName &path, std::ostream *out) {
+    *out << path.name;
+}
 inline std::string PathTestName(const testing::TestParamInfo<PathName> &param) {
     std::string name = param.param.name;
     for (char &c : name) c = c == '-' ? '_' : c;

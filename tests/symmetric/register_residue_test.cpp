@@ -32,7 +32,9 @@ template <typename Function>
 const void *Address(Function *function) {
     return reinterpret_cast<const void *>(function);
 }
-uint64_t Arg(const void *pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+uint64_t Arg(const void *pointer) {
+    return reinterpret_cast<uintptr_t>(pointer);
+}
 
 std::string RegisterName(std::size_t r) {
     const std::size_t width = VectorRegisterWidth();
@@ -133,7 +135,8 @@ TEST(RegisterProbe, FindsASecretInEveryKindOfLaneAndNothingInClearedRegisters) {
         {32, 14, calvorn_test_leave_in_ymm_upper_half},
         {64, 29, calvorn_test_leave_in_zmm},
 #endif
-        {0, 0, LeaveNothing}};
+        {0, 0, LeaveNothing}
+    };
     for (const Plant &plant : plants) {
         if (plant.width > VectorRegisterWidth()) continue;  // a lane this processor lacks
         VectorRegisters registers;
@@ -176,16 +179,16 @@ TEST_P(AesRegisters, NoKeyRoundKeyOrBlockLeftInAVectorRegister) {
                 Bytes output(input.size());
                 const auto len = static_cast<uint64_t>(input.size());
                 const uint64_t exportArgs[8] = {Arg(input.data()), len, Arg(output.data()), Arg(key.data()), keyLen};
-                const uint64_t pathArgs[8] = {caller.path, encrypt, Arg(input.data()), len,
-                                              Arg(output.data()), Arg(key.data()), keyLen};
-                const void *function = exported ? Address(encrypt ? AES_Encryption : AES_Decryption)
-                                                : Address(internal::AES_EcbOnPath);
+                const uint64_t pathArgs[8] = {caller.path,     encrypt, Arg(input.data()), len, Arg(output.data()),
+                                              Arg(key.data()), keyLen};
+                const void *function =
+                    exported ? Address(encrypt ? AES_Encryption : AES_Decryption) : Address(internal::AES_EcbOnPath);
                 const SecretWindows secrets = AesSecrets(kWindow, key, encrypt ? input : expected);
                 uint64_t result = 1;
                 const std::vector<std::string> residue =
                     CallAndProbe(function, exported ? exportArgs : pathArgs, {&secrets}, result, !exported);
-                SCOPED_TRACE(testing::Message() << (encrypt ? "encrypt, " : "decrypt, ") << 8 * keyLen
-                                                << "-bit key, " << blocks << " blocks");
+                SCOPED_TRACE(testing::Message() << (encrypt ? "encrypt, " : "decrypt, ") << 8 * keyLen << "-bit key, "
+                                                << blocks << " blocks");
                 ASSERT_EQ(static_cast<int32_t>(result), 0);
                 ASSERT_EQ(output, expected);
                 EXPECT_EQ(Joined(residue), "") << residue.size() << " windows in the registers";
@@ -202,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, AesRegisters, testing::ValuesIn(Callers(kAesPath
 void AddWords(SecretWindows &windows, const std::string &name, const std::vector<uint32_t> &words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const uint32_t w = words[i];
-        const uint8_t little[4] = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
-                                   static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 24)};
+        const uint8_t little[4] = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w >> 16),
+                                   static_cast<uint8_t>(w >> 24)};
         const uint8_t big[4] = {little[3], little[2], little[1], little[0]};
         windows.Add(name + " word " + std::to_string(i), little, 4);
         windows.Add(name + " word " + std::to_string(i), big, 4);
@@ -246,8 +249,7 @@ TEST_P(ShaRegisters, NoMessageChainingValueOrDigestLeftInAVectorRegister) {
                                             : Address(kernels->sha1);
             const uint64_t args[8] = {Arg(message.data()), length, Arg(digest.data())};
             uint64_t result = 0;
-            const std::vector<std::string> residue =
-                CallAndProbe(function, args, {&blocks, &words}, result, !exported);
+            const std::vector<std::string> residue = CallAndProbe(function, args, {&blocks, &words}, result, !exported);
             SCOPED_TRACE(testing::Message() << (sha256 ? "SHA-256, " : "SHA-1, ") << length << " bytes");
             ASSERT_EQ(Bytes(digest.begin(), digest.begin() + static_cast<long>(expected.size())), expected);
             EXPECT_EQ(Joined(residue), "") << residue.size() << " windows in the registers";
@@ -271,11 +273,10 @@ TEST_P(CrcRegisters, NoInputLeftInAVectorRegister) {
         const uint64_t pathArgs[8] = {0x1D0F, Arg(input.data()), length};
         uint64_t result = 0;
         const std::vector<std::string> residue =
-            CallAndProbe(exported ? Address(CRC16) : Address(kCrcPaths[caller.path].kernel), exported ? exportArgs : pathArgs,
-                         {&secrets}, result, !exported);
+            CallAndProbe(exported ? Address(CRC16) : Address(kCrcPaths[caller.path].kernel),
+                         exported ? exportArgs : pathArgs, {&secrets}, result, !exported);
         SCOPED_TRACE(testing::Message() << length << " bytes");
-        ASSERT_EQ(exported ? crc : static_cast<uint16_t>(result),
-                  BitwiseCrc16(0x1D0F, input.data(), input.size()));
+        ASSERT_EQ(exported ? crc : static_cast<uint16_t>(result), BitwiseCrc16(0x1D0F, input.data(), input.size()));
         EXPECT_EQ(Joined(residue), "") << residue.size() << " windows in the registers";
     }
 }

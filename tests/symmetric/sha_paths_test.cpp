@@ -16,7 +16,8 @@ void ExpectPeerAgrees(const ShaPathName &path, const uint8_t *message, std::size
     const Bytes m(message, message + length);
     Bytes digest(32);
     internal::SHA1_DigestOnPath(path.path, message, length, digest.data());
-    ASSERT_EQ(Bytes(digest.begin(), digest.begin() + 20), PeerSha1(m)) << path.name << ", SHA-1, " << length << " bytes";
+    ASSERT_EQ(Bytes(digest.begin(), digest.begin() + 20), PeerSha1(m))
+        << path.name << ", SHA-1, " << length << " bytes";
     internal::SHA256_DigestOnPath(path.path, message, length, digest.data());
     ASSERT_EQ(digest, PeerSha256(m)) << path.name << ", SHA-256, " << length << " bytes";
 }

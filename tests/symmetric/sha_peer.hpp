@@ -8,7 +8,11 @@
 
 namespace calvorn::test {
 
-inline Bytes PeerSha1(const Bytes &m) { return PeerDigest(EVP_sha1(), m); }
-inline Bytes PeerSha256(const Bytes &m) { return PeerDigest(EVP_sha256(), m); }
+inline Bytes PeerSha1(const Bytes &m) {
+    return PeerDigest(EVP_sha1(), m);
+}
+inline Bytes PeerSha256(const Bytes &m) {
+    return PeerDigest(EVP_sha256(), m);
+}
 
 }  // namespace calvorn::test

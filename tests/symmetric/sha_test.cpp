@@ -100,7 +100,8 @@ TEST(Sha, WritesExactlyTheDigestAndReadsExactlyTheMessage) {
         SCOPED_TRACE(row.name);
         Bytes buffer(8 + row.digestLen + 8, 0x5A);
         uint8_t *out = buffer.data() + 8;
-        const int32_t result = row.digestLen == 20 ? HASH_1_Encrypt(input, 100, out) : HASH_256_Encrypt(input, 100, out);
+        const int32_t result =
+            row.digestLen == 20 ? HASH_1_Encrypt(input, 100, out) : HASH_256_Encrypt(input, 100, out);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(Bytes(out, out + row.digestLen), row.expected);
         EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 8), Bytes(8, 0x5A));

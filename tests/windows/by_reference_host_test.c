@@ -18,12 +18,10 @@
 #include "calvorn.h"
 #include "fixtures/test_key_1024.rec.h"
 
-typedef int32_t (*EncryptionByRef)(RSA_KeyRecord *key, int32_t keySelector, const uint8_t *input,
-                                   int32_t inputLen, uint8_t *output, int32_t *outputLen, int32_t keyUnits,
-                                   int32_t padding);
+typedef int32_t (*EncryptionByRef)(RSA_KeyRecord *key, int32_t keySelector, const uint8_t *input, int32_t inputLen,
+                                   uint8_t *output, int32_t *outputLen, int32_t keyUnits, int32_t padding);
 typedef int32_t (*SignByRef)(RSA_KeyRecord *key, int32_t keySelector, const uint8_t *input, int32_t inputLen,
-                             uint8_t *output, int32_t *outputLen, int32_t keyUnits, int32_t padding,
-                             int32_t hashId);
+                             uint8_t *output, int32_t *outputLen, int32_t keyUnits, int32_t padding, int32_t hashId);
 typedef int32_t (*VerifyByRef)(RSA_KeyRecord *key, int32_t keySelector, const uint8_t *input, int32_t inputLen,
                                const uint8_t *signature, int32_t keyUnits, int32_t padding, int32_t hashId);
 
@@ -68,8 +66,7 @@ int main(int argc, char **argv) {
     memset(message, 0x5C, sizeof message);
     memcpy(&record, &TEST_KEY_1024, sizeof record);
     for (round = 1; round <= 2; ++round) {
-        check(encrypt(&record, KEY_PUBLIC, message, 32, ciphertext, &length, 1, PADDING_OAEP) == 0, "encrypt",
-              round);
+        check(encrypt(&record, KEY_PUBLIC, message, 32, ciphertext, &length, 1, PADDING_OAEP) == 0, "encrypt", round);
         check(memcmp(&record, &TEST_KEY_1024, sizeof record) == 0, "record kept by RSA_Encryption", round);
         check(decrypt(&record, KEY_PRIVATE, ciphertext, 128, plain, &length, 1, PADDING_OAEP) == 0 && length == 32 &&
                   memcmp(plain, message, 32) == 0,
@@ -78,8 +75,8 @@ int main(int argc, char **argv) {
         check(sign(&record, KEY_PRIVATE, message, 32, signature, &length, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
               "sign", round);
         check(memcmp(&record, &TEST_KEY_1024, sizeof record) == 0, "record kept by RSA_Sign", round);
-        check(verify(&record, KEY_PUBLIC, message, 32, signature, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
-              "verify", round);
+        check(verify(&record, KEY_PUBLIC, message, 32, signature, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0, "verify",
+              round);
         check(memcmp(&record, &TEST_KEY_1024, sizeof record) == 0, "record kept by RSA_Verfiy", round);
     }
     FreeLibrary(module);

@@ -125,14 +125,12 @@ void test_rsa_zero_key(const Exports &dll) {
     std::memset(&zero, 0, sizeof zero);
     uint8_t input[128] = {1}, output[128];
     int32_t outputLen = -7;
-    check(dll.rsaEncrypt(zero, KEY_PUBLIC, input, 16, output, &outputLen, 1, PADDING_PKCS1_V15) == -1 &&
-              outputLen == -7,
-          "RSA_Encryption refuses an all-zero key");
-    check(dll.rsaDecrypt(zero, KEY_PRIVATE, input, 128, output, &outputLen, 1, PADDING_OAEP) == -1 &&
-              outputLen == -7,
+    check(
+        dll.rsaEncrypt(zero, KEY_PUBLIC, input, 16, output, &outputLen, 1, PADDING_PKCS1_V15) == -1 && outputLen == -7,
+        "RSA_Encryption refuses an all-zero key");
+    check(dll.rsaDecrypt(zero, KEY_PRIVATE, input, 128, output, &outputLen, 1, PADDING_OAEP) == -1 && outputLen == -7,
           "RSA_Decryption refuses an all-zero key");
-    check(dll.rsaSign(zero, KEY_PRIVATE, input, 32, output, &outputLen, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) ==
-                  -1 &&
+    check(dll.rsaSign(zero, KEY_PRIVATE, input, 32, output, &outputLen, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == -1 &&
               outputLen == -7,
           "RSA_Sign refuses an all-zero key");
     check(dll.rsaVerify(zero, KEY_PUBLIC, input, 32, input, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == -1,

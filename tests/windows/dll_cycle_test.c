@@ -127,10 +127,11 @@ static int measures_see_leaks(void) {
          after.privateRegions - before.privateRegions >= (long long)leakSize && after.handles == before.handles + 1 &&
          after.firstFreeTls > before.firstFreeTls;
     if (!ok) {
-        printf("FAIL: the measures miss a leak: committed %+lld, private regions %+lld, handles %+lld, "
-               "first free TLS index %+lld\n",
-               after.committed - before.committed, after.privateRegions - before.privateRegions,
-               after.handles - before.handles, after.firstFreeTls - before.firstFreeTls);
+        printf(
+            "FAIL: the measures miss a leak: committed %+lld, private regions %+lld, handles %+lld, "
+            "first free TLS index %+lld\n",
+            after.committed - before.committed, after.privateRegions - before.privateRegions,
+            after.handles - before.handles, after.firstFreeTls - before.firstFreeTls);
     }
     if (memory != NULL) VirtualFree(memory, 0, MEM_RELEASE);
     if (event != NULL) CloseHandle(event);
@@ -169,8 +170,8 @@ static int cycle(const char *path, long cycleNumber) {
     memset(&zero, 0, sizeof zero);
     result = sign(zero, KEY_PRIVATE, digest, 32, signature, &signatureLen, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256);
     if (result != -1 || signatureLen != -7) {
-        printf("FAIL: cycle %ld: RSA_Sign with an all-zero record gave %ld, length %ld\n", cycleNumber,
-               (long)result, (long)signatureLen);
+        printf("FAIL: cycle %ld: RSA_Sign with an all-zero record gave %ld, length %ld\n", cycleNumber, (long)result,
+               (long)signatureLen);
         FreeLibrary(module);
         return 0;
     }
@@ -188,8 +189,8 @@ static int cycle(const char *path, long cycleNumber) {
 
 static int report(const char *what, long long start, long long end, long long allowed, long cycles) {
     long long growth = end - start;
-    printf("%-21s start %11lld  end %11lld  growth %9lld (%.2f per cycle; allowed %lld)\n", what, start, end,
-           growth, (double)growth / (double)(cycles > 0 ? cycles : 1), allowed);
+    printf("%-21s start %11lld  end %11lld  growth %9lld (%.2f per cycle; allowed %lld)\n", what, start, end, growth,
+           (double)growth / (double)(cycles > 0 ? cycles : 1), allowed);
     if (growth > allowed) {
         printf("FAIL: %s grew by %lld\n", what, growth);
         return 0;

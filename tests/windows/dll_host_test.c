@@ -63,8 +63,7 @@ static int resolve_exports(HMODULE module) {
         FARPROC byNumber = GetProcAddress(module, MAKEINTRESOURCEA(i + 1));
         byName[i] = GetProcAddress(module, EXPORT_NAMES[i]);
         check(byName[i] != NULL, "%s resolves by name", EXPORT_NAMES[i]);
-        check(byNumber != NULL && byNumber == byName[i], "%s is export number %d", EXPORT_NAMES[i],
-              i + 1);
+        check(byNumber != NULL && byNumber == byName[i], "%s is export number %d", EXPORT_NAMES[i], i + 1);
         for (j = 0; j < i; ++j) {
             check(byName[i] != byName[j], "%s and %s are distinct", EXPORT_NAMES[i], EXPORT_NAMES[j]);
         }
@@ -120,8 +119,7 @@ static void test_sha(void) {
     }
     for (c = 0; c < KNOWN_ANSWER_COUNT(SHA256_KNOWN_ANSWERS); ++c) {
         const DigestKnownAnswer *v = &SHA256_KNOWN_ANSWERS[c];
-        check(dll.HASH_256_Encrypt(v->message, (uint32_t)v->messageLen, out) == 0 &&
-                  memcmp(out, v->digest, 32) == 0,
+        check(dll.HASH_256_Encrypt(v->message, (uint32_t)v->messageLen, out) == 0 && memcmp(out, v->digest, 32) == 0,
               "HASH_256_Encrypt, %s", v->name);
     }
 }
@@ -134,8 +132,7 @@ static void test_crc16(void) {
         const Crc16KnownAnswer *v = &CRC16_KNOWN_ANSWERS[c];
         const uint32_t len = (uint32_t)v->inputLen, headLen = len / 2;
         uint16_t whole = 0, head = 0, tail = 0;
-        check(dll.CRC16(v->init, v->input, len, &whole) == 0 && whole == v->crc, "CRC16, %s: 0x%04X", v->name,
-              whole);
+        check(dll.CRC16(v->init, v->input, len, &whole) == 0 && whole == v->crc, "CRC16, %s: 0x%04X", v->name, whole);
         check(dll.CRC16(v->init, v->input, headLen, &head) == 0 &&
                   dll.CRC16(head, v->input + headLen, len - headLen, &tail) == 0 && tail == v->crc,
               "CRC16, %s, in two pieces: 0x%04X", v->name, tail);
@@ -192,8 +189,9 @@ static void test_rsa_v15_signatures(void) {
                              hashId) == 0,
               "RSA_Verfiy accepts the Linux build's signature, hash id %d", hashId);
         signature[127] ^= 0x01;
-        check(dll.RSA_Verfiy(FIXTURE_KEY_RSA1024, KEY_PUBLIC, input, len, signature, 1, PADDING_PKCS1_V15, hashId) == -1,
-              "RSA_Verfiy rejects an altered signature, hash id %d", hashId);
+        check(
+            dll.RSA_Verfiy(FIXTURE_KEY_RSA1024, KEY_PUBLIC, input, len, signature, 1, PADDING_PKCS1_V15, hashId) == -1,
+            "RSA_Verfiy rejects an altered signature, hash id %d", hashId);
     }
 }
 
@@ -233,8 +231,7 @@ static void test_rsa_zero_key(void) {
     check(dll.RSA_Decryption(zero, KEY_PRIVATE, input, 128, output, &outputLen, 1, PADDING_PKCS1_V15) == -1 &&
               outputLen == -7,
           "RSA_Decryption refuses an all-zero key");
-    check(dll.RSA_Sign(zero, KEY_PRIVATE, input, 32, output, &outputLen, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) ==
-                  -1 &&
+    check(dll.RSA_Sign(zero, KEY_PRIVATE, input, 32, output, &outputLen, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == -1 &&
               outputLen == -7,
           "RSA_Sign refuses an all-zero key");
     check(dll.RSA_Verfiy(zero, KEY_PUBLIC, input, 32, input, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == -1,

@@ -36,8 +36,9 @@ int main(void) {
           "AES_Encryption");
     check(AES_Decryption(aes->ciphertext, 16, block, aes->key, 16) == 0 && memcmp(block, aes->plaintext, 16) == 0,
           "AES_Decryption");
-    check(HASH_1_Encrypt(sha1->message, (int32_t)sha1->messageLen, digest) == 0 && memcmp(digest, sha1->digest, 20) == 0,
-          "HASH_1_Encrypt");
+    check(
+        HASH_1_Encrypt(sha1->message, (int32_t)sha1->messageLen, digest) == 0 && memcmp(digest, sha1->digest, 20) == 0,
+        "HASH_1_Encrypt");
     check(HASH_256_Encrypt(sha256->message, (uint32_t)sha256->messageLen, digest) == 0 &&
               memcmp(digest, sha256->digest, 32) == 0,
           "HASH_256_Encrypt");
@@ -52,8 +53,9 @@ int main(void) {
                    SIG_HASH_SHA256) == 0 &&
               signatureLen == 128,
           "RSA_Sign");
-    check(RSA_Verfiy(FIXTURE_KEY_RSA1024, KEY_PUBLIC, digest, 32, signature, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
-          "RSA_Verfiy");
+    check(
+        RSA_Verfiy(FIXTURE_KEY_RSA1024, KEY_PUBLIC, digest, 32, signature, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256) == 0,
+        "RSA_Verfiy");
     printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

@@ -104,8 +104,8 @@ int main(void) {
                 r[0] = r[n + 1] = 0x5a5a5a5a5a5a5a5aull;
                 muls[size](r + 1, a, b, &modulus);
                 Check(Agrees(r + 1, a, b, m, n), "multiply", n, kind, pair);
-                Check(r[0] == 0x5a5a5a5a5a5a5a5aull && r[n + 1] == 0x5a5a5a5a5a5a5a5aull, "multiply's bounds", n,
-                      kind, pair);
+                Check(r[0] == 0x5a5a5a5a5a5a5a5aull && r[n + 1] == 0x5a5a5a5a5a5a5a5aull, "multiply's bounds", n, kind,
+                      pair);
                 sqrs[size](r + 1, a, &modulus);
                 Check(Agrees(r + 1, a, a, m, n), "square", n, kind, pair);
             }

@@ -57,7 +57,8 @@ static void peer_aes(int encrypt, const uint8_t *key, unsigned keyLen, const uin
     } else {
         mbedtls_aes_setkey_dec(&ctx, key, keyLen * 8);
     }
-    for (i = 0; i < n; i += 16) mbedtls_aes_crypt_ecb(&ctx, encrypt ? MBEDTLS_AES_ENCRYPT : MBEDTLS_AES_DECRYPT, in + i, out + i);
+    for (i = 0; i < n; i += 16)
+        mbedtls_aes_crypt_ecb(&ctx, encrypt ? MBEDTLS_AES_ENCRYPT : MBEDTLS_AES_DECRYPT, in + i, out + i);
     mbedtls_aes_free(&ctx);
 }
 
@@ -76,8 +77,9 @@ static void check_aes(const uint8_t *data, size_t n, uint8_t *region, uint8_t *e
                 int32_t r;
                 memcpy(input, data, n);
                 r = (encrypt ? aesEncrypt : aesDecrypt)(input, (int32_t)n, output, key, (int32_t)keyLens[k]);
-                check(r == 0 && memcmp(output, expected, n) == 0, encrypt ? "AES encrypt (bytes, key, layout)" : "AES decrypt (bytes, key, layout)",
-                      (unsigned)n, keyLens[k], layout);
+                check(r == 0 && memcmp(output, expected, n) == 0,
+                      encrypt ? "AES encrypt (bytes, key, layout)" : "AES decrypt (bytes, key, layout)", (unsigned)n,
+                      keyLens[k], layout);
             }
         }
     }
@@ -105,7 +107,8 @@ static void check_crc(const uint8_t *data, size_t n) {
     int bit;
     for (i = 0; i < n; ++i) {
         expected ^= data[i];
-        for (bit = 0; bit < 8; ++bit) expected = (expected & 1u) ? (uint16_t)((expected >> 1) ^ 0xA001u) : (uint16_t)(expected >> 1);
+        for (bit = 0; bit < 8; ++bit)
+            expected = (expected & 1u) ? (uint16_t)((expected >> 1) ^ 0xA001u) : (uint16_t)(expected >> 1);
     }
     check(crc16(0x1D0F, data, (uint32_t)n, &got) == 0 && got == expected, "CRC-16 (bytes)", (unsigned)n, 0, 0);
 }
@@ -146,7 +149,8 @@ int main(int argc, char **argv) {
     fill(data, kMiB, 7);
 
     for (n = 16; n <= 1024; n += 16) check_aes(data, n, region, expected, separate);
-    for (i = 0; i < sizeof longLengths / sizeof longLengths[0]; ++i) check_aes(data, longLengths[i], region, expected, separate);
+    for (i = 0; i < sizeof longLengths / sizeof longLengths[0]; ++i)
+        check_aes(data, longLengths[i], region, expected, separate);
     for (n = 0; n <= 1100; ++n) check_sha(data + (n & 1), n);
     check_sha(data, kMiB);
     for (n = 0; n <= 1100; ++n) check_crc(data + (n & 15), n);
@@ -159,7 +163,8 @@ int main(int argc, char **argv) {
     for (i = 0; i < 20; ++i) sha256(data, kMiB, separate);
     shaTime = (seconds() - start) / 20;
     printf("paths AES %s, SHA %s, CRC %s: AES-128 encrypt %.2f GB/s, SHA-256 %.2f GB/s at 1 MiB (for the record)\n",
-           aesPath ? aesPath : "(unset)", shaPath ? shaPath : "(unset)", crcPath ? crcPath : "(unset)", kMiB / aesTime / 1e9, kMiB / shaTime / 1e9);
+           aesPath ? aesPath : "(unset)", shaPath ? shaPath : "(unset)", crcPath ? crcPath : "(unset)",
+           kMiB / aesTime / 1e9, kMiB / shaTime / 1e9);
     printf("%d passed, %d failed\n", passed, failed);
     free(data);
     free(region);

@@ -16,8 +16,8 @@ typedef struct SignatureCase {
 } SignatureCase;
 
 static const SignatureCase SIGNATURE_CASES[] = {
-    {SIG_HASH_RAW, 36},  {SIG_HASH_MD2, 16},  {SIG_HASH_MD4, 16},
-    {SIG_HASH_MD5, 16},  {SIG_HASH_SHA1, 20}, {SIG_HASH_SHA256, 32},
+    {SIG_HASH_RAW, 36}, {SIG_HASH_MD2, 16},  {SIG_HASH_MD4, 16},
+    {SIG_HASH_MD5, 16}, {SIG_HASH_SHA1, 20}, {SIG_HASH_SHA256, 32},
 };
 #define SIGNATURE_CASE_COUNT (sizeof SIGNATURE_CASES / sizeof SIGNATURE_CASES[0])
 

@@ -5,9 +5,9 @@
 #include "calvorn.h"
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "io/tool_error.hpp"
 #include "io/input.hpp"
 #include "io/output.hpp"
+#include "io/tool_error.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +24,9 @@ constexpr std::size_t kAesBlock = 16;
 constexpr std::size_t kPiece = std::size_t{8} << 20;
 constexpr unsigned kMaxThreads = 8;
 
-unsigned ThreadCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads); }
+unsigned ThreadCount() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+}
 
 // Runs the export over `len` bytes in place, in one slice per thread.
 bool CryptPiece(bool encrypt, std::uint8_t *data, std::size_t len, const Bytes &key, unsigned threads) {
@@ -77,7 +79,8 @@ int RunAes(const Command &command, bool encrypt, int argc, char **argv, int firs
         total += got;
         if (got % kAesBlock != 0) throw ToolError(NotWholeBlocks(input.name(), total));
         if (got == 0) break;
-        if (!CryptPiece(encrypt, piece.data(), got, key, threads)) throw ToolError(std::string(encrypt ? "AES_Encryption" : "AES_Decryption") + " failed");
+        if (!CryptPiece(encrypt, piece.data(), got, key, threads))
+            throw ToolError(std::string(encrypt ? "AES_Encryption" : "AES_Decryption") + " failed");
         output.Write(piece.data(), got);
         if (got < piece.size()) break;
     }
@@ -85,29 +88,31 @@ int RunAes(const Command &command, bool encrypt, int argc, char **argv, int firs
     return 0;
 }
 
-int RunEncrypt(int argc, char **argv, int first) { return RunAes(kAesEncrypt, true, argc, argv, first); }
-int RunDecrypt(int argc, char **argv, int first) { return RunAes(kAesDecrypt, false, argc, argv, first); }
+int RunEncrypt(int argc, char **argv, int first) {
+    return RunAes(kAesEncrypt, true, argc, argv, first);
+}
+int RunDecrypt(int argc, char **argv, int first) {
+    return RunAes(kAesDecrypt, false, argc, argv, first);
+}
 
 }  // namespace
 
-const Command kAesEncrypt = {
-    "aes", "encrypt", "AES-ECB encryption of whole 16-byte blocks",
-    "Usage: calvorn aes encrypt --key-file KEY --in IN [--out OUT]\n"
-    "\n"
-    "Encrypts IN with AES in ECB mode under KEY (16, 24 or 32 raw bytes: AES-128, -192,\n"
-    "-256). IN must be a whole number of 16-byte blocks: nothing is padded. Files of any\n"
-    "size are streamed in 8 MiB pieces. Without --out (or with '--out -') the\n"
-    "ciphertext goes to standard output, never to a terminal.\n",
-    RunEncrypt};
+const Command kAesEncrypt = {"aes", "encrypt", "AES-ECB encryption of whole 16-byte blocks",
+                             "Usage: calvorn aes encrypt --key-file KEY --in IN [--out OUT]\n"
+                             "\n"
+                             "Encrypts IN with AES in ECB mode under KEY (16, 24 or 32 raw bytes: AES-128, -192,\n"
+                             "-256). IN must be a whole number of 16-byte blocks: nothing is padded. Files of any\n"
+                             "size are streamed in 8 MiB pieces. Without --out (or with '--out -') the\n"
+                             "ciphertext goes to standard output, never to a terminal.\n",
+                             RunEncrypt};
 
-const Command kAesDecrypt = {
-    "aes", "decrypt", "AES-ECB decryption of whole 16-byte blocks",
-    "Usage: calvorn aes decrypt --key-file KEY --in IN [--out OUT]\n"
-    "\n"
-    "Decrypts IN with AES in ECB mode under KEY (16, 24 or 32 raw bytes). IN must be a\n"
-    "whole number of 16-byte blocks; no padding is removed. Files of any size are\n"
-    "streamed in 8 MiB pieces. A new OUT is created mode 0600; without --out (or with\n"
-    "'--out -') the plaintext goes to standard output, never to a terminal.\n",
-    RunDecrypt};
+const Command kAesDecrypt = {"aes", "decrypt", "AES-ECB decryption of whole 16-byte blocks",
+                             "Usage: calvorn aes decrypt --key-file KEY --in IN [--out OUT]\n"
+                             "\n"
+                             "Decrypts IN with AES in ECB mode under KEY (16, 24 or 32 raw bytes). IN must be a\n"
+                             "whole number of 16-byte blocks; no padding is removed. Files of any size are\n"
+                             "streamed in 8 MiB pieces. A new OUT is created mode 0600; without --out (or with\n"
+                             "'--out -') the plaintext goes to standard output, never to a terminal.\n",
+                             RunDecrypt};
 
 }  // namespace calvorn::tool

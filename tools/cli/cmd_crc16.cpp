@@ -56,14 +56,13 @@ int Run(int argc, char **argv, int first) {
 
 }  // namespace
 
-const Command kCrc16 = {
-    nullptr, "crc16", "CRC-16 of files (ARC, MODBUS or any initial value)",
-    "Usage: calvorn crc16 [--init arc|modbus|0xHHHH] [FILE...]\n"
-    "\n"
-    "Prints '<4 hex digits>  <file>' per file ('-' or no file: standard input): the\n"
-    "reflected CRC-16 of polynomial 0x8005 with no final XOR. --init arc (0x0000, the\n"
-    "default) gives CRC-16/ARC, --init modbus (0xFFFF) CRC-16/MODBUS. Files of any\n"
-    "size are read in pieces.\n",
-    Run};
+const Command kCrc16 = {nullptr, "crc16", "CRC-16 of files (ARC, MODBUS or any initial value)",
+                        "Usage: calvorn crc16 [--init arc|modbus|0xHHHH] [FILE...]\n"
+                        "\n"
+                        "Prints '<4 hex digits>  <file>' per file ('-' or no file: standard input): the\n"
+                        "reflected CRC-16 of polynomial 0x8005 with no final XOR. --init arc (0x0000, the\n"
+                        "default) gives CRC-16/ARC, --init modbus (0xFFFF) CRC-16/MODBUS. Files of any\n"
+                        "size are read in pieces.\n",
+                        Run};
 
 }  // namespace calvorn::tool

@@ -5,8 +5,8 @@
 #include "cli/command.hpp"
 #include "cli/message_digest.hpp"
 #include "cli/sum_line.hpp"
-#include "io/tool_error.hpp"
 #include "io/output.hpp"
+#include "io/tool_error.hpp"
 
 #include <cstdint>
 #include <string>
@@ -29,17 +29,16 @@ int Run(int argc, char **argv, int first) {
 
 }  // namespace
 
-const Command kDigest = {
-    nullptr, "digest", "SHA-1 or SHA-256 of files, in sha256sum format",
-    "Usage: calvorn digest --sha1|--sha256 [FILE...]\n"
-    "\n"
-    "Prints '<hex digest>  <file>' per file ('-' or no file: standard input), which\n"
-    "sha1sum -c and sha256sum -c read. The library hashes in one call, so SHA-1 takes\n"
-    "up to 2^31 - 1 bytes and SHA-256 up to 2^32 - 1 bytes, from files and pipes alike.\n"
-    "A file of known size is mapped, not copied. Standard input and files that do not\n"
-    "report their size (under /proc) are read to their end: up to 8 MiB through the\n"
-    "library, a longer stream through Mbed TLS's incremental digest of the same\n"
-    "algorithm, in bounded memory.\n",
-    Run};
+const Command kDigest = {nullptr, "digest", "SHA-1 or SHA-256 of files, in sha256sum format",
+                         "Usage: calvorn digest --sha1|--sha256 [FILE...]\n"
+                         "\n"
+                         "Prints '<hex digest>  <file>' per file ('-' or no file: standard input), which\n"
+                         "sha1sum -c and sha256sum -c read. The library hashes in one call, so SHA-1 takes\n"
+                         "up to 2^31 - 1 bytes and SHA-256 up to 2^32 - 1 bytes, from files and pipes alike.\n"
+                         "A file of known size is mapped, not copied. Standard input and files that do not\n"
+                         "report their size (under /proc) are read to their end: up to 8 MiB through the\n"
+                         "library, a longer stream through Mbed TLS's incremental digest of the same\n"
+                         "algorithm, in bounded memory.\n",
+                         Run};
 
 }  // namespace calvorn::tool

@@ -1,9 +1,9 @@
 // calvorn key generate: a fresh RSA key straight into a record.
 #include "cli/args.hpp"
 #include "cli/command.hpp"
+#include "io/output.hpp"
 #include "io/tool_error.hpp"
 #include "keys/key_generate.hpp"
-#include "io/output.hpp"
 
 #include <cstdio>
 #include <string>

@@ -24,16 +24,14 @@ int Run(int argc, char **argv, int first) {
     ReadRecordFile(in, key);
     const LibraryVerdict verdict = AskLibrary(key);
     const std::vector<KeyFinding> findings = ExamineKey(key);
-    std::string report = DisplayName(in) + ": RSA key record\n" +
-                         "  modulus bits    " + std::to_string(key.modulusBits) + "\n" +
-                         "  keyUnits        " + std::to_string(key.keyUnits) + " (" +
-                         std::to_string(key.ModulusLen()) + "-byte blocks)\n" +
-                         "  e               " + std::to_string(key.record.e) + "\n" +
-                         "  key checks      " +
-                         (verdict.accepted()       ? "pass (the library accepts this record)"
-                          : !verdict.publicCalls   ? "FAIL (every RSA call refuses this record)"
-                          : !verdict.privateCalls  ? "FAIL (private-key calls refuse this record)"
-                                                   : "FAIL (OAEP and PSS calls refuse this key size)") +
+    std::string report = DisplayName(in) + ": RSA key record\n" + "  modulus bits    " +
+                         std::to_string(key.modulusBits) + "\n" + "  keyUnits        " + std::to_string(key.keyUnits) +
+                         " (" + std::to_string(key.ModulusLen()) + "-byte blocks)\n" + "  e               " +
+                         std::to_string(key.record.e) + "\n" + "  key checks      " +
+                         (verdict.accepted()      ? "pass (the library accepts this record)"
+                          : !verdict.publicCalls  ? "FAIL (every RSA call refuses this record)"
+                          : !verdict.privateCalls ? "FAIL (private-key calls refuse this record)"
+                                                  : "FAIL (OAEP and PSS calls refuse this key size)") +
                          "\n";
     for (const KeyFinding &finding : findings) {
         std::string property = finding.property;
@@ -55,13 +53,12 @@ int Run(int argc, char **argv, int first) {
 
 }  // namespace
 
-const Command kKeyShow = {
-    "key", "show", "describe a key record and run the library's key checks",
-    "Usage: calvorn key show --in KEY.rec\n"
-    "\n"
-    "Prints the modulus size, keyUnits and e, whether the library's key checks pass\n"
-    "and, property by property, what they rest on. No secret value is printed.\n"
-    "Exit status 0 when the library accepts the record, 1 when it refuses it.\n",
-    Run};
+const Command kKeyShow = {"key", "show", "describe a key record and run the library's key checks",
+                          "Usage: calvorn key show --in KEY.rec\n"
+                          "\n"
+                          "Prints the modulus size, keyUnits and e, whether the library's key checks pass\n"
+                          "and, property by property, what they rest on. No secret value is printed.\n"
+                          "Exit status 0 when the library accepts the record, 1 when it refuses it.\n",
+                          Run};
 
 }  // namespace calvorn::tool

@@ -3,11 +3,11 @@
 #include "calvorn.h"
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "cli/rsa_options.hpp"
-#include "io/tool_error.hpp"
 #include "cli/rsa_help.hpp"
+#include "cli/rsa_options.hpp"
 #include "io/input.hpp"
 #include "io/output.hpp"
+#include "io/tool_error.hpp"
 #include "rsa/block_limits.hpp"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace calvorn::tool {
 namespace {
 
 constexpr std::initializer_list<OptionDef> kOptions = {{"key", true},     {"public", false}, {"private", false},
-                                                        {"padding", true}, {"in", true},      {"out", true}};
+                                                       {"padding", true}, {"in", true},      {"out", true}};
 
 int RunEncrypt(int argc, char **argv, int first) {
     Args args(argc, argv, first, kOptions);
@@ -30,14 +30,15 @@ int RunEncrypt(int argc, char **argv, int first) {
     const std::int32_t padding = PaddingOption(args, {PADDING_PKCS1_V15, PADDING_OAEP});
     const std::string in = args.Require("in");
 
-    const std::int32_t room = key.ModulusLen() - (padding == PADDING_OAEP ? calvorn::kOaepOverhead : calvorn::kPkcs1V15EncryptionOverhead);
+    const std::int32_t room =
+        key.ModulusLen() - (padding == PADDING_OAEP ? calvorn::kOaepOverhead : calvorn::kPkcs1V15EncryptionOverhead);
     Bytes message = ReadWholeFile(in, static_cast<std::uint64_t>(room),
                                   std::string(padding == PADDING_OAEP ? "OAEP" : "PKCS#1 v1.5") + " under a " +
                                       std::to_string(key.modulusBits) + "-bit key has room for that many");
     Bytes block(static_cast<std::size_t>(key.ModulusLen()));
     std::int32_t blockLen = 0;
-    if (RSA_Encryption(key.record, selector, message.data(), static_cast<std::int32_t>(message.size()),
-                       block.data(), &blockLen, key.keyUnits, padding) != 0) {
+    if (RSA_Encryption(key.record, selector, message.data(), static_cast<std::int32_t>(message.size()), block.data(),
+                       &blockLen, key.keyUnits, padding) != 0) {
         throw ToolError("RSA_Encryption refused the call (check the key with 'calvorn key show')");
     }
     block.resize(static_cast<std::size_t>(blockLen));
@@ -87,18 +88,17 @@ const Command kRsaEncrypt = {
     "(without the -pkeyopt options for pkcs1).\n",
     RunEncrypt};
 
-const Command kRsaDecrypt = {
-    "rsa", "decrypt", "decrypt one RSA block",
-    "Usage: calvorn rsa decrypt --key KEY.rec [--public|--private] [--padding pkcs1|oaep]\n"
-    "                           --in CIPHERTEXT [--out MESSAGE]\n"
-    "\n"
-    "Decrypts one block with the private key (default) or the public key. CIPHERTEXT\n"
-    "must be exactly one block long. A new MESSAGE file is created mode 0600; without\n"
-    "--out (or with '--out -') the message goes to standard output, never to a\n"
-    "terminal (a decrypted message may carry terminal control sequences).\n"
-    "\n" CALVORN_RSA_LIMITS "\n" CALVORN_RSA_KEY_NOTE
-    "  openssl pkeyutl -encrypt -pubin -inkey PEER.pem -in MESSAGE -out CIPHERTEXT\n"
-    "encrypts for the holder of the private key, who decrypts with this command.\n",
-    RunDecrypt};
+const Command kRsaDecrypt = {"rsa", "decrypt", "decrypt one RSA block",
+                             "Usage: calvorn rsa decrypt --key KEY.rec [--public|--private] [--padding pkcs1|oaep]\n"
+                             "                           --in CIPHERTEXT [--out MESSAGE]\n"
+                             "\n"
+                             "Decrypts one block with the private key (default) or the public key. CIPHERTEXT\n"
+                             "must be exactly one block long. A new MESSAGE file is created mode 0600; without\n"
+                             "--out (or with '--out -') the message goes to standard output, never to a\n"
+                             "terminal (a decrypted message may carry terminal control sequences).\n"
+                             "\n" CALVORN_RSA_LIMITS "\n" CALVORN_RSA_KEY_NOTE
+                             "  openssl pkeyutl -encrypt -pubin -inkey PEER.pem -in MESSAGE -out CIPHERTEXT\n"
+                             "encrypts for the holder of the private key, who decrypts with this command.\n",
+                             RunDecrypt};
 
 }  // namespace calvorn::tool

@@ -3,9 +3,9 @@
 // status (1: failure, 2: usage error).
 #include "cli/args.hpp"
 #include "cli/command.hpp"
-#include "io/tool_error.hpp"
 #include "io/exit_cleanup.hpp"
 #include "io/output.hpp"
+#include "io/tool_error.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@ namespace calvorn::tool {
 namespace {
 
 const Command *const kCommands[] = {
-    &kKeyGenerate, &kKeyImport, &kKeyExport, &kKeyShow, &kDigest,     &kCrc16,
+    &kKeyGenerate, &kKeyImport,  &kKeyExport,  &kKeyShow,    &kDigest,  &kCrc16,
     &kAesEncrypt,  &kAesDecrypt, &kRsaEncrypt, &kRsaDecrypt, &kRsaSign, &kRsaVerify,
 };
 
@@ -30,18 +30,20 @@ std::string FullName(const Command &command) {
 }
 
 std::string Overview(const char *group) {
-    std::string text = "Usage: calvorn COMMAND [OPTIONS]\n"
-                       "Cryptographic services of the calvorn library from the command line.\n\n"
-                       "Commands:\n";
+    std::string text =
+        "Usage: calvorn COMMAND [OPTIONS]\n"
+        "Cryptographic services of the calvorn library from the command line.\n\n"
+        "Commands:\n";
     for (const Command *command : kCommands) {
         if (group && (!command->group || std::strcmp(group, command->group) != 0)) continue;
         std::string name = FullName(*command);
         name.resize(std::max<std::size_t>(name.size(), 16), ' ');
         text += "  " + name + " " + command->summary + "\n";
     }
-    return text + "\n'calvorn help COMMAND' or 'calvorn COMMAND --help' describes a command;\n"
-                  "'calvorn --version' prints the version. Exit status: 0 success, "
-                  "1 failure, 2 usage error.\n";
+    return text +
+           "\n'calvorn help COMMAND' or 'calvorn COMMAND --help' describes a command;\n"
+           "'calvorn --version' prints the version. Exit status: 0 success, "
+           "1 failure, 2 usage error.\n";
 }
 
 // The overview on standard output when asked for, on standard error after a usage error.
@@ -61,7 +63,9 @@ bool IsGroup(const char *word) {
     return false;
 }
 
-bool IsHelpWord(const char *word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
+bool IsHelpWord(const char *word) {
+    return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0;
+}
 
 // The command named by words[0] (and words[1] for a group), or nullptr.
 const Command *Find(const char *first, const char *second) {

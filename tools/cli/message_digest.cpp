@@ -64,7 +64,9 @@ Bytes DigestOfStream(std::int32_t hashId, InputStream &in, Bytes &head) {
 
 }  // namespace
 
-std::uint64_t DigestInputLimit(std::int32_t hashId) { return hashId == SIG_HASH_SHA1 ? INT32_MAX : UINT32_MAX; }
+std::uint64_t DigestInputLimit(std::int32_t hashId) {
+    return hashId == SIG_HASH_SHA1 ? INT32_MAX : UINT32_MAX;
+}
 
 Bytes MessageDigest(std::int32_t hashId, const std::uint8_t *message, std::size_t len) {
     Bytes digest(DigestLength(hashId));
@@ -73,7 +75,9 @@ Bytes MessageDigest(std::int32_t hashId, const std::uint8_t *message, std::size_
     case SIG_HASH_SHA256: HASH_256_Encrypt(message, static_cast<std::uint32_t>(len), digest.data()); return digest;
     case SIG_HASH_MD2:
     case SIG_HASH_MD4:
-    case SIG_HASH_MD5: CheckMbed(mbedtls_md(MdInfo(hashId), message, len, digest.data()), "digest failed"); return digest;
+    case SIG_HASH_MD5:
+        CheckMbed(mbedtls_md(MdInfo(hashId), message, len, digest.data()), "digest failed");
+        return digest;
     default: throw ToolError("no digest for this hash");
     }
 }

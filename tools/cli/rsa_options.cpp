@@ -2,10 +2,10 @@
 
 #include "calvorn.h"
 #include "cli/message_digest.hpp"
-#include "rsa/block_limits.hpp"
-#include "io/tool_error.hpp"
 #include "io/input.hpp"
+#include "io/tool_error.hpp"
 #include "keys/record_file.hpp"
+#include "rsa/block_limits.hpp"
 
 namespace calvorn::tool {
 namespace {
@@ -28,7 +28,9 @@ const char *HashName(std::int32_t hashId) {
 
 }  // namespace
 
-void LoadKeyOption(const Args &args, KeyRecord &key) { ReadRecordFile(args.Require("key"), key); }
+void LoadKeyOption(const Args &args, KeyRecord &key) {
+    ReadRecordFile(args.Require("key"), key);
+}
 
 std::int32_t KeySelectorOption(const Args &args, std::int32_t fallback) {
     if (args.Has("public") && args.Has("private")) throw UsageError("give --public or --private, not both");
@@ -58,15 +60,14 @@ std::int32_t HashOption(const Args &args) {
     throw UsageError("--hash must be raw, md2, md4, md5, sha1 or sha256");
 }
 
-
 Bytes SignatureInput(const Args &args, const std::string &in, std::int32_t hashId, const KeyRecord &key) {
     // With raw, the file's bytes go into the block as they are, after at
     // least 8 padding bytes.
     if (hashId == SIG_HASH_RAW) {
         const auto room = static_cast<std::uint64_t>(key.ModulusLen() - calvorn::kPkcs1V15EncryptionOverhead);
-        return ReadWholeFile(in, room,
-                             "a raw PKCS#1 v1.5 block under a " + std::to_string(key.modulusBits) +
-                                 "-bit key has room for that many");
+        return ReadWholeFile(
+            in, room,
+            "a raw PKCS#1 v1.5 block under a " + std::to_string(key.modulusBits) + "-bit key has room for that many");
     }
     const std::size_t want = calvorn::DigestLength(hashId);
     if (args.Has("digest")) {

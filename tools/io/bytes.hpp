@@ -24,9 +24,13 @@ struct WipingAllocator {
         std::allocator<T>().deallocate(data, count);
     }
     template <typename U>
-    bool operator==(const WipingAllocator<U> &) const noexcept { return true; }
+    bool operator==(const WipingAllocator<U> &) const noexcept {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const WipingAllocator<U> &) const noexcept { return false; }
+    bool operator!=(const WipingAllocator<U> &) const noexcept {
+        return false;
+    }
 };
 
 using Bytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;

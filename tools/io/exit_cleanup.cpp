@@ -1,18 +1,18 @@
 #include "io/exit_cleanup.hpp"
 
+#include <unistd.h>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 namespace calvorn::tool {
 namespace {
 
 // Every signal whose default action ends the process (signal(7): Term and
 // Core), the real-time ones included.
-const int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
-                             SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU,
-                             SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+const int kFatalSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                             SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                             SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 // Only async-signal-safe calls touch these from the handler.
 char g_temp[NAME_MAX + 1];
@@ -66,7 +66,9 @@ CleanupSignalsBlocked::CleanupSignalsBlocked() {
     ::sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
-CleanupSignalsBlocked::~CleanupSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+CleanupSignalsBlocked::~CleanupSignalsBlocked() {
+    ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 void RememberTemp(int folder, const char *name) {
     std::strncpy(g_temp, name, sizeof g_temp - 1);
@@ -74,13 +76,17 @@ void RememberTemp(int folder, const char *name) {
     g_haveTemp = 1;
 }
 
-void ForgetTemp() { g_haveTemp = 0; }
+void ForgetTemp() {
+    g_haveTemp = 0;
+}
 
 void RememberTerminal(int fd, const termios &settings) {
     g_terminal = settings;
     g_terminalFd = fd;
 }
 
-void ForgetTerminal() { g_terminalFd = -1; }
+void ForgetTerminal() {
+    g_terminalFd = -1;
+}
 
 }  // namespace calvorn::tool

@@ -5,8 +5,8 @@
 // the process. One output and one terminal at a time.
 #pragma once
 
-#include <csignal>
 #include <termios.h>
+#include <csignal>
 
 namespace calvorn::tool {
 

@@ -2,12 +2,12 @@
 
 #include "io/tool_error.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace calvorn::tool {
 namespace {
@@ -27,7 +27,9 @@ Folder::Folder(const std::string &path, const std::string &forMessage)
 
 Folder::Folder(const Folder &base, const std::string &path, const std::string &forMessage)
     : fd_(OpenFolder(base.fd(), path, forMessage)),
-      path_(path == "." ? base.path_ : path[0] == '/' || base.path_ == "." ? path : base.path_ + "/" + path) {
+      path_(path == "."                           ? base.path_
+            : path[0] == '/' || base.path_ == "." ? path
+                                                  : base.path_ + "/" + path) {
     Describe(forMessage);
 }
 

@@ -7,8 +7,8 @@
 
 #include "io/descriptor.hpp"
 
-#include <string>
 #include <sys/stat.h>
+#include <string>
 
 namespace calvorn::tool {
 

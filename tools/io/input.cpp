@@ -2,10 +2,10 @@
 
 #include "io/tool_error.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 namespace calvorn::tool {
 namespace {
@@ -19,7 +19,9 @@ int OpenInput(const std::string &path) {
 
 }  // namespace
 
-std::string DisplayName(const std::string &path) { return path == "-" ? std::string("standard input") : path; }
+std::string DisplayName(const std::string &path) {
+    return path == "-" ? std::string("standard input") : path;
+}
 
 std::string TooLong(const std::string &name, std::uint64_t size, std::uint64_t maxBytes, const std::string &reason) {
     return name + ": " + std::to_string(size) + " bytes is too long; at most " + std::to_string(maxBytes) +

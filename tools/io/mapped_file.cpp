@@ -2,11 +2,11 @@
 
 #include "io/tool_error.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace calvorn::tool {
 namespace {
@@ -25,8 +25,8 @@ void OnBusError(int, siginfo_t *info, void *) {
     if (address >= g_begin && address < g_end) {
         const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
         auto *from = reinterpret_cast<std::uint8_t *>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
-        if (::mmap(from, static_cast<std::size_t>(g_end - from), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-                   -1, 0) != MAP_FAILED) {
+        if (::mmap(from, static_cast<std::size_t>(g_end - from), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                   0) != MAP_FAILED) {
             g_shrank = 1;
             return;
         }

@@ -3,14 +3,14 @@
 #include "io/exit_cleanup.hpp"
 #include "io/tool_error.hpp"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 
 namespace calvorn::tool {
 namespace {
@@ -30,7 +30,9 @@ mode_t NewFileMode(bool secret) {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-bool SameInode(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameInode(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 bool IsNumber(const std::string &text) {
     return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -111,8 +113,10 @@ void Output::Open(const std::string &path) {
                 // The kernel follows the name too: its own protections apply,
                 // and what it reaches is what the links below must reach.
                 Descriptor kernel(::openat(folder_->fd(), base.c_str(), O_PATH | O_CLOEXEC));
-                if (kernel.get() < 0 && errno == ENOENT) throw ToolError("not writing through the dangling link " + name_);
-                if (kernel.get() < 0 || ::fstat(kernel.get(), &reached) != 0) throw ToolError(SystemError("cannot write", name_));
+                if (kernel.get() < 0 && errno == ENOENT)
+                    throw ToolError("not writing through the dangling link " + name_);
+                if (kernel.get() < 0 || ::fstat(kernel.get(), &reached) != 0)
+                    throw ToolError(SystemError("cannot write", name_));
                 throughLink = true;
             }
             char link[PATH_MAX];
@@ -120,7 +124,8 @@ void Output::Open(const std::string &path) {
             if (len <= 0) throw ToolError(SystemError("cannot follow", name_, len == 0 ? ENOENT : errno));
             const std::string next(link, static_cast<std::size_t>(len));
             base = BaseName(next);
-            if (base.empty() || base == "." || base == "..") throw ToolError(SystemError("cannot write", name_, EISDIR));
+            if (base.empty() || base == "." || base == "..")
+                throw ToolError(SystemError("cannot write", name_, EISDIR));
             folder_ = std::make_unique<Folder>(*folder_, DirName(next), name_);
             continue;
         }
@@ -164,8 +169,10 @@ void Output::CreateTemp(const std::string &base, const struct stat *existing) {
             fd_ = ::openat(folder_->fd(), temp_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd_ < 0 && errno != EEXIST) break;
         }
-        if (fd_ >= 0) RememberTemp(folder_->fd(), temp_.c_str());
-        else temp_.clear();
+        if (fd_ >= 0)
+            RememberTemp(folder_->fd(), temp_.c_str());
+        else
+            temp_.clear();
     }
     if (fd_ < 0) {
         const int error = errno;
@@ -194,7 +201,9 @@ void Output::CreateTemp(const std::string &base, const struct stat *existing) {
     }
 }
 
-Output::~Output() { Discard(); }
+Output::~Output() {
+    Discard();
+}
 
 void Output::Discard() noexcept {
     if (ownsFd_ && fd_ >= 0) ::close(fd_);
@@ -208,7 +217,9 @@ void Output::Discard() noexcept {
     }
 }
 
-void Output::Write(const std::uint8_t *data, std::size_t len) { WriteAll(fd_, data, len, name_); }
+void Output::Write(const std::uint8_t *data, std::size_t len) {
+    WriteAll(fd_, data, len, name_);
+}
 
 // A nameless file gets its hidden name only now, so that a run stopped
 // any earlier leaves nothing behind.
@@ -279,7 +290,8 @@ void PrintText(const std::string &text) {
 
 void HoldStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_PATH);  // takes the lowest free number: fd
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", O_PATH);  // takes the lowest free number: fd
     }
 }
 

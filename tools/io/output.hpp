@@ -29,9 +29,9 @@
 namespace calvorn::tool {
 
 struct OutputKind {
-    bool secret;      // keys, records, decrypted data: new files 0600, never to a terminal
-    bool binary;      // never to a terminal
-    bool noClobber;   // an existing file is kept unless `force`: checked first, and again atomically at the end
+    bool secret;     // keys, records, decrypted data: new files 0600, never to a terminal
+    bool binary;     // never to a terminal
+    bool noClobber;  // an existing file is kept unless `force`: checked first, and again atomically at the end
     bool force;
 };
 
@@ -40,7 +40,9 @@ constexpr OutputKind kPublicText{false, false, false, false};
 constexpr OutputKind kSecretData{true, true, false, false};
 
 // A key file: secret, kept when it exists unless --force.
-constexpr OutputKind KeyFile(bool binary, bool force) { return {true, binary, true, force}; }
+constexpr OutputKind KeyFile(bool binary, bool force) {
+    return {true, binary, true, force};
+}
 
 class Output {
 public:
@@ -68,10 +70,10 @@ private:
     void Discard() noexcept;
 
     OutputKind kind_;
-    std::string name_;     // for messages
+    std::string name_;  // for messages
     std::unique_ptr<Folder> folder_;
-    std::string target_;   // the regular file's name in folder_ ("" when written directly)
-    std::string temp_;     // the new file's hidden name in folder_, once it has one
+    std::string target_;  // the regular file's name in folder_ ("" when written directly)
+    std::string temp_;    // the new file's hidden name in folder_, once it has one
     int fd_ = -1;
     bool ownsFd_ = false;
     bool nameless_ = false;  // made with O_TMPFILE

@@ -4,10 +4,10 @@
 #include "io/input.hpp"
 #include "io/tool_error.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace calvorn::tool {
 namespace {
@@ -61,8 +61,9 @@ Bytes ReadPasswordFile(const std::string &path) {
 Bytes ReadPasswordFromTerminal(const std::string &prompt) {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        throw ToolError("the key is encrypted and there is no terminal to ask for its password; "
-                        "give --password-file FILE");
+        throw ToolError(
+            "the key is encrypted and there is no terminal to ask for its password; "
+            "give --password-file FILE");
     }
     Bytes line;
     try {

@@ -1,8 +1,8 @@
 #include "keys/key_import.hpp"
 
-#include "io/tool_error.hpp"
 #include "io/input.hpp"
 #include "io/password.hpp"
+#include "io/tool_error.hpp"
 
 #include <mbedtls/asn1.h>
 #include <mbedtls/pk.h>
@@ -31,8 +31,8 @@ bool LooksLikeEncryptedDer(const Bytes &data) {
     unsigned char *p = const_cast<unsigned char *>(data.data());
     const unsigned char *end = p + data.size();
     std::size_t len = 0;
-    return mbedtls_asn1_get_tag(&p, end, &len, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) == 0 &&
-           p < end && *p == (MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE);
+    return mbedtls_asn1_get_tag(&p, end, &len, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) == 0 && p < end &&
+           *p == (MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE);
 }
 
 int Parse(PkContext &pk, const Bytes &data, const Bytes *password) {

@@ -20,7 +20,9 @@ void GetField(Mpi &value, const std::uint8_t *field, std::size_t len) {
 
 }  // namespace
 
-KeyRecord::~KeyRecord() { mbedtls_platform_zeroize(&record, sizeof record); }
+KeyRecord::~KeyRecord() {
+    mbedtls_platform_zeroize(&record, sizeof record);
+}
 
 std::int32_t KeyUnitsHolding(std::size_t bits) {
     std::int32_t k = calvorn::kMinKeyUnits;
@@ -101,8 +103,7 @@ void RsaFromRecord(const KeyRecord &key, mbedtls_rsa_context *rsa) {
     KeyParts parts;
     PartsFromRecord(key, parts);
     const char *broken = "the record does not hold a consistent RSA private key";
-    CheckMbed(mbedtls_rsa_import(rsa, parts.n.get(), parts.p.get(), parts.q.get(), parts.d.get(),
-                                 parts.e.get()),
+    CheckMbed(mbedtls_rsa_import(rsa, parts.n.get(), parts.p.get(), parts.q.get(), parts.d.get(), parts.e.get()),
               broken);
     CheckMbed(mbedtls_rsa_complete(rsa), broken);
     CheckMbed(mbedtls_rsa_check_privkey(rsa), broken);

@@ -7,14 +7,18 @@
 namespace calvorn::tool {
 namespace {
 
-bool IsOne(const Mpi &value) { return mbedtls_mpi_cmp_int(value.get(), 1) == 0; }
+bool IsOne(const Mpi &value) {
+    return mbedtls_mpi_cmp_int(value.get(), 1) == 0;
+}
 
 // out = a mod m; false when m is not positive or the arithmetic fails.
 bool Mod(Mpi &out, const Mpi &a, const Mpi &m) {
     return mbedtls_mpi_cmp_int(m.get(), 0) > 0 && mbedtls_mpi_mod_mpi(out.get(), a.get(), m.get()) == 0;
 }
 
-bool Within(std::size_t value, std::size_t low, std::size_t high) { return value >= low && value <= high; }
+bool Within(std::size_t value, std::size_t low, std::size_t high) {
+    return value >= low && value <= high;
+}
 
 // The rule's text names the sizes that calvorn::KeyUnitsForModulusBits takes.
 static_assert(KeyUnitsForModulusBits(1016) == 0 && KeyUnitsForModulusBits(1017) == 1 &&
@@ -30,8 +34,8 @@ LibraryVerdict AskLibrary(const KeyRecord &key) {
     std::uint8_t block[256], back[256];
     std::int32_t blockLen = 0, backLen = 0;
     LibraryVerdict verdict{};
-    verdict.publicCalls = RSA_Encryption(key.record, KEY_PUBLIC, probe, 1, block, &blockLen, key.keyUnits,
-                                         PADDING_PKCS1_V15) == 0;
+    verdict.publicCalls =
+        RSA_Encryption(key.record, KEY_PUBLIC, probe, 1, block, &blockLen, key.keyUnits, PADDING_PKCS1_V15) == 0;
     verdict.privateCalls = verdict.publicCalls &&
                            RSA_Decryption(key.record, KEY_PRIVATE, block, blockLen, back, &backLen, key.keyUnits,
                                           PADDING_PKCS1_V15) == 0 &&
@@ -51,16 +55,17 @@ std::vector<KeyFinding> ExamineKey(const KeyRecord &key) {
 
     std::vector<KeyFinding> findings;
     const std::size_t nBits = mbedtls_mpi_bitlen(k.n.get());
-    findings.push_back({"n is odd, " + std::to_string(kMinModulusBits) + " to " + std::to_string(kMaxModulusBits) + " bits",
-                        mbedtls_mpi_get_bit(k.n.get(), 0) == 1 && Within(nBits, kMinModulusBits, kMaxModulusBits)});
-    findings.push_back({"e is odd, " + std::to_string(kMinExponentBits) + " to " + std::to_string(kMaxExponentBits) + " bits",
-                        mbedtls_mpi_get_bit(k.e.get(), 0) == 1 &&
-                            Within(mbedtls_mpi_bitlen(k.e.get()), kMinExponentBits, kMaxExponentBits)});
+    findings.push_back(
+        {"n is odd, " + std::to_string(kMinModulusBits) + " to " + std::to_string(kMaxModulusBits) + " bits",
+         mbedtls_mpi_get_bit(k.n.get(), 0) == 1 && Within(nBits, kMinModulusBits, kMaxModulusBits)});
+    findings.push_back(
+        {"e is odd, " + std::to_string(kMinExponentBits) + " to " + std::to_string(kMaxExponentBits) + " bits",
+         mbedtls_mpi_get_bit(k.e.get(), 0) == 1 &&
+             Within(mbedtls_mpi_bitlen(k.e.get()), kMinExponentBits, kMaxExponentBits)});
     findings.push_back({"p*q = n", ok && mbedtls_mpi_cmp_mpi(pq.get(), k.n.get()) == 0});
     findings.push_back({"d*e = 1 mod (p-1)(q-1)", ok && Mod(r, de, h) && IsOne(r)});
-    findings.push_back({"gcd(e, (p-1)(q-1)) = 1",
-                        ok && mbedtls_mpi_cmp_int(h.get(), 0) > 0 &&
-                            mbedtls_mpi_gcd(g.get(), k.e.get(), h.get()) == 0 && IsOne(g)});
+    findings.push_back({"gcd(e, (p-1)(q-1)) = 1", ok && mbedtls_mpi_cmp_int(h.get(), 0) > 0 &&
+                                                      mbedtls_mpi_gcd(g.get(), k.e.get(), h.get()) == 0 && IsOne(g)});
     findings.push_back({"n as many bytes long as the blocks", KeyUnitsForModulusBits(nBits) == key.keyUnits});
 
     // The private operation uses these and refuses a result that does not

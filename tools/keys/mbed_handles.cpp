@@ -12,8 +12,7 @@ namespace calvorn::tool {
 SystemRandom::SystemRandom() {
     static const char personal[] = "calvorn tool";
     CheckMbed(mbedtls_ctr_drbg_seed(drbg_.get(), mbedtls_entropy_func, entropy_.get(),
-                                    reinterpret_cast<const unsigned char *>(personal),
-                                    sizeof personal - 1),
+                                    reinterpret_cast<const unsigned char *>(personal), sizeof personal - 1),
               "cannot seed the random generator");
 }
 

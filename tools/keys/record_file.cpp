@@ -1,8 +1,8 @@
 #include "keys/record_file.hpp"
 
-#include "io/tool_error.hpp"
 #include "io/input.hpp"
 #include "io/output.hpp"
+#include "io/tool_error.hpp"
 
 #include <cstring>
 
