@@ -1,8 +1,11 @@
 // The portable AES path: Mbed TLS's block call, one block at a time
 // through one private buffer, wiped before returning. Mbed TLS's own AES-NI
-// code leaves round keys in the XMM registers; they are cleared here.
+// code leaves round keys in the XMM registers; they are cleared here. Its
+// table code (processors without AES-NI) leaves the last block spilled in
+// its dead frames; that stack is wiped here too.
 #include "symmetric/aes_paths.hpp"
 
+#include "frame/stack_wipe.hpp"
 #include "frame/work_buffer.hpp"
 #include "symmetric/vector_registers.hpp"
 
@@ -35,6 +38,7 @@ int MbedTlsBlocks(mbedtls_aes_context *context, bool encrypt, const uint8_t *key
 int AES_MbedTls(mbedtls_aes_context *context, bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *input,
                 uint8_t *output, std::size_t blocks) noexcept {
     const int status = MbedTlsBlocks(context, encrypt, key, keyBits, input, output, blocks);
+    WipeStackBelow();
 #if defined(CALVORN_X86_64_KERNELS)
     LeaveSse();
 #endif
