@@ -33,7 +33,7 @@ std::string Octets(const Bytes &bytes, std::size_t room, const std::string &what
     return Octets(bytes.data(), bytes.size(), room, what);
 }
 
-void WriteDigests(std::ostream &out, const char *array, const std::string &kind) {
+void WriteDigests(std::ostream &out, const char *array, const char *kind) {
     out << "static const DigestKnownAnswer " << array << "[] CALVORN_MAYBE_UNUSED = {\n";
     for (const KnownAnswer &row : KnownAnswers(kind)) {
         out << "    {\"" << row.name << "\", " << Octets(row["message"], kMaxMessage, row.name) << ", "

@@ -30,30 +30,30 @@ std::map<std::string, std::vector<KnownAnswer>> ReadAll() {
 
 }  // namespace
 
-const Bytes &KnownAnswer::operator[](const std::string &field) const {
+const Bytes &KnownAnswer::operator[](const char *field) const {
     const auto found = fields.find(field);
-    if (found == fields.end()) throw std::runtime_error(kind + " " + name + " has no field " + field);
+    if (found == fields.end()) throw std::runtime_error(kind + " " + name + " has no field " + std::string(field));
     return found->second;
 }
 
-uint16_t KnownAnswer::Word(const std::string &field) const {
+uint16_t KnownAnswer::Word(const char *field) const {
     const Bytes &octets = (*this)[field];
     if (octets.size() != 2) throw std::runtime_error(kind + " " + name + ": " + field + " is not two octets");
     return static_cast<uint16_t>(octets[0] << 8 | octets[1]);
 }
 
-const std::vector<KnownAnswer> &KnownAnswers(const std::string &kind) {
+const std::vector<KnownAnswer> &KnownAnswers(const char *kind) {
     static const std::map<std::string, std::vector<KnownAnswer>> rows = ReadAll();
     const auto found = rows.find(kind);
-    if (found == rows.end()) throw std::runtime_error("no known answers of kind " + kind);
+    if (found == rows.end()) throw std::runtime_error(std::string("no known answers of kind ") + kind);
     return found->second;
 }
 
-const KnownAnswer &KnownAnswerNamed(const std::string &kind, const std::string &name) {
+const KnownAnswer &KnownAnswerNamed(const char *kind, const char *name) {
     for (const KnownAnswer &row : KnownAnswers(kind)) {
         if (row.name == name) return row;
     }
-    throw std::runtime_error("no known answer " + kind + " " + name);
+    throw std::runtime_error(std::string("no known answer ") + kind + " " + name);
 }
 
 }  // namespace calvorn::test

@@ -16,15 +16,15 @@ struct KnownAnswer {
     std::map<std::string, Bytes> fields;
 
     // The field's octets; throws when the row has no such field.
-    const Bytes &operator[](const std::string &field) const;
+    const Bytes &operator[](const char *field) const;
     // A field of two octets, big-endian (the CRC rows' init and crc).
-    uint16_t Word(const std::string &field) const;
+    uint16_t Word(const char *field) const;
 };
 
 // The rows of one kind ("aes", "sha1", "sha256", "crc16"), in file order;
 // read once per process, throws when the file is missing or malformed.
-const std::vector<KnownAnswer> &KnownAnswers(const std::string &kind);
+const std::vector<KnownAnswer> &KnownAnswers(const char *kind);
 // The row of that kind and name.
-const KnownAnswer &KnownAnswerNamed(const std::string &kind, const std::string &name);
+const KnownAnswer &KnownAnswerNamed(const char *kind, const char *name);
 
 }  // namespace calvorn::test
