@@ -23,7 +23,6 @@ void LimbsFromLittleEndian(Limb *r, std::size_t limbs, const uint8_t *bytes, std
     const std::size_t whole = length / 8;
     for (std::size_t i = 0; i < whole; ++i) r[i] = LittleEndianLimb(bytes + 8 * i);
     for (std::size_t i = whole; i < limbs; ++i) r[i] = 0;
-    for (std::size_t i = 8 * whole; i < length; ++i) r[whole] |= Limb{bytes[i]} << (8 * (i % 8));
 }
 
 void LimbsFromBlock(Limb *r, std::size_t limbs, const uint8_t *block) noexcept {
