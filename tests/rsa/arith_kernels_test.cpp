@@ -9,7 +9,10 @@
 #include "rsa/arith/ifma_kernels.hpp"
 #include "rsa/arith/ifma_model.hpp"
 #include "rsa/arith/kernels.hpp"
+#include "rsa/arith/montgomery.hpp"
 #include "rsa/arith/mulx_kernels.hpp"
+#include "rsa/arith/portable_kernels.hpp"
+#include "rsa/arith/public_remainder.hpp"
 
 #include <gtest/gtest.h>
 #include <mbedtls/bignum.h>
@@ -380,6 +383,83 @@ TEST(IfmaModel, LaneMoves) {
     EXPECT_EQ(_mm512_srli_epi64(_mm512_set1_epi64(static_cast<long long>(std::uint64_t{1} << 63)), 52).lane[5],
               std::uint64_t{1} << 11);
 }
+
+std::size_t BitLength(const Limbs &x) {
+    std::size_t top = x.size();
+    while (top > 0 && x[top - 1] == 0) --top;
+    if (top == 0) return 0;
+    std::size_t bits = 64 * (top - 1);
+    for (Limb w = x[top - 1]; w != 0; w >>= 1) ++bits;
+    return bits;
+}
+
+// a mod m by OpenSSL, of `limbs` limbs.
+Limbs ReferenceMod(const BIGNUM *a, const Limbs &m, std::size_t limbs) {
+    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    const Bn bm = ToBn(m);
+    Bn r(BN_new());
+    if (!BN_mod(r.get(), a, bm.get(), ctx.get())) ADD_FAILURE() << "BN_mod";
+    return FromBn(r.get(), limbs);
+}
+
+// R 2^power mod m for public moduli of every shape the engine meets (full
+// width, all ones, one bit in the top limb, half the limbs), at both
+// powers it asks for (R_n R_p and R_n^2).
+TEST(PublicRPower, MatchesOpenSsl) {
+    std::mt19937_64 random(31);
+    for (std::size_t n : kLimbCounts) {
+        for (const Limbs &m : Moduli(n, random)) {
+            const std::size_t bits = BitLength(m);
+            if (bits < 65) continue;  // below what the public check lets through
+            for (std::size_t power : {32 * n, 64 * n}) {
+                Limbs r(n + 1, ~Limb{0});
+                PublicRPower(r.data(), {m.data(), MontgomeryInverse(m), n}, kPortableKernels.sqr[n / 16], bits,
+                             power);
+                Bn expected(BN_new());
+                BN_set_bit(expected.get(), static_cast<int>(64 * n + power));
+                Limbs want = ReferenceMod(expected.get(), m, n);
+                want.push_back(~Limb{0});  // the limb past r untouched
+                EXPECT_EQ(Hex(r), Hex(want)) << n << " limbs, " << bits << " bits, power " << power;
+            }
+        }
+    }
+}
+
+#if defined(__SIZEOF_INT128__)
+// The long division's rare steps: a quotient digit estimated two too large
+// and corrected, and one still too large that must add the divisor back
+// (the case of Hacker's Delight's divmnu tests, in 64-bit digits); then
+// random dividends.
+TEST(PublicRemainder, MatchesOpenSsl) {
+    constexpr Limb kTop = Limb{1} << 63;
+    struct Case {
+        Limbs u, v;
+    };
+    std::vector<Case> cases = {
+        {{0, 0, kTop, kTop - 1}, {1, 0, kTop}},                 // adds back
+        {{0, ~Limb{0}, ~Limb{0} - 1, kTop - 1}, {~Limb{0}, kTop}},  // corrects the estimate
+        {{3, 0, kTop}, {~Limb{0}, ~Limb{0}}},
+    };
+    std::mt19937_64 random(7);
+    for (std::size_t t : {2, 5, 16}) {
+        for (int i = 0; i < 50; ++i) {
+            Case c{Limbs(t + 1 + random() % 20), Limbs(t)};
+            for (Limb &limb : c.u) limb = random() & (random() % 2 ? ~Limb{0} : ~Limb{0} << 32);
+            for (Limb &limb : c.v) limb = random();
+            c.v[t - 1] |= kTop;
+            cases.push_back(c);
+        }
+    }
+    for (const Case &c : cases) {
+        const std::size_t t = c.v.size();
+        Limbs u = c.u;
+        u.push_back(0);
+        PublicRemainder(u.data(), c.u.size(), c.v.data(), t);
+        u.resize(t);
+        EXPECT_EQ(Hex(u), Hex(ReferenceMod(ToBn(c.u).get(), c.v, t))) << Hex(c.u) << " mod " << Hex(c.v);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace calvorn::arith

@@ -5,6 +5,7 @@
 #include "rsa/arith/limb_io.hpp"
 #include "rsa/arith/mod_exp.hpp"
 #include "rsa/arith/montgomery.hpp"
+#include "rsa/arith/public_remainder.hpp"
 
 namespace calvorn::arith {
 namespace {
@@ -28,11 +29,11 @@ void Reduce(Limb *r, const Limb *a, std::size_t limbs, const MontModulus &m, con
     k.mul[KernelIndex(m.limbs)](r, r, rr, m);
 }
 
-// c^e mod n into m; rr receives R^2 mod n.
-void PublicPower(Limb *m, const Limb *c, const EngineKey &key, const ArithKernels &k, Limb *rr) noexcept {
-    const MontModulus n{key.n, MontInverse(key.n[0]), key.limbs};
-    MontRSquared(rr, n, k.sqr[KernelIndex(key.limbs)], key.modulusBits - 1);
-    ModExpPublic(m, c, key.e, n, rr, k);
+MontModulus ModulusN(const EngineKey &key) noexcept { return {key.n, MontInverse(key.n[0]), key.limbs}; }
+
+// c^e mod n into m, with rr = R^2 mod n.
+void PublicPower(Limb *m, const Limb *c, const EngineKey &key, const ArithKernels &k, const Limb *rr) noexcept {
+    ModExpPublic(m, c, key.e, ModulusN(key), rr, k);
 }
 
 }  // namespace
@@ -40,6 +41,7 @@ void PublicPower(Limb *m, const Limb *c, const EngineKey &key, const ArithKernel
 bool Engine_PublicOp(const EngineKey &key, const ArithKernels &k, const uint8_t *inBlock, uint8_t *outBlock) noexcept {
     SecretLimbs<kMaxLimbs> c, m, rr;
     if (!ReadBlock(c, key, inBlock)) return false;
+    PublicRPower(rr, ModulusN(key), k.sqr[KernelIndex(key.limbs)], key.modulusBits, 64 * key.limbs);
     PublicPower(m, c, key, k, rr);
     BlockFromLimbs(outBlock, m, key.limbs);
     return true;
@@ -55,10 +57,12 @@ bool Engine_PrivateOp(const EngineKey &key, const ArithKernels &k, const uint8_t
     // which depends on n alone, reduced once by p (and likewise for q).
     const MontModulus p{key.p, MontInverse(key.p[0]), half}, q{key.q, MontInverse(key.q[0]), half};
     SecretLimbs<16> rrP, rrQ, cP, cQ, m1, m2;
+    SecretLimbs<kMaxLimbs> rrN;
     {
-        const MontModulus modN{key.n, MontInverse(key.n[0]), n};
+        const MontModulus modN = ModulusN(key);
         SecretLimbs<kMaxLimbs> power, scratch;
-        MontRPower(power, modN, k.sqr[KernelIndex(n)], key.modulusBits - 1, 64 * half);
+        PublicRPower(power, modN, k.sqr[KernelIndex(n)], key.modulusBits, 64 * half);
+        k.sqr[KernelIndex(n)](rrN, power, modN);  // (R_n R_p)^2 / R_n = R_n^2: for the check under e
         Copy(scratch, power, n);
         MontReduceWide(rrP, scratch, p.m, p.mInv, half);
         Copy(scratch, power, n);
@@ -95,8 +99,8 @@ bool Engine_PrivateOp(const EngineKey &key, const ArithKernels &k, const uint8_t
     // The result must map back onto the input under e: CRT values that
     // disagree with the key would otherwise give a wrong block, which
     // discloses a factor of n.
-    SecretLimbs<kMaxLimbs> back, rr;
-    PublicPower(back, m, key, k, rr);
+    SecretLimbs<kMaxLimbs> back;
+    PublicPower(back, m, key, k, rrN);
     if (!DeclassifiedMask(EqualMask(back, c, n))) return false;
     BlockFromLimbs(outBlock, m, n);
     return true;

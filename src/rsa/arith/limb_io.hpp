@@ -9,7 +9,8 @@
 namespace calvorn::arith {
 
 // The little-endian byte string of `length` octets (a record's field) into
-// `limbs` limbs, the rest zero. length <= 8 * limbs.
+// `limbs` limbs, the rest zero. length <= 8 * limbs, a multiple of 8 (every
+// field's length is).
 void LimbsFromLittleEndian(Limb *r, std::size_t limbs, const uint8_t *bytes, std::size_t length) noexcept;
 
 // The big-endian block of 8 * limbs octets into limbs, and back.

@@ -14,12 +14,22 @@ Limb WindowAt(const Limb *exponent, std::size_t at) noexcept {
     return (exponent[at / 64] >> (at % 64)) & (kTableSize - 1);
 }
 
-// r = table[index], every entry read.
-void ReadEntry(Limb *r, const Limb *table, Limb index, std::size_t n) noexcept {
-    Zero(r, n);
+// r = table[index], every entry read. The limb count is fixed at compile
+// time, so the masked reads become a few vector operations per entry.
+template <std::size_t N>
+void ReadEntryOf(Limb *__restrict r, const Limb *__restrict table, Limb index) noexcept {
+    Zero(r, N);
     for (std::size_t e = 0; e < kTableSize; ++e) {
         const Limb mask = EqualMask(index, static_cast<Limb>(e));
-        for (std::size_t i = 0; i < n; ++i) r[i] |= mask & table[e * n + i];
+        for (std::size_t i = 0; i < N; ++i) r[i] |= mask & table[e * N + i];
+    }
+}
+
+void ReadEntry(Limb *r, const Limb *table, Limb index, std::size_t n) noexcept {
+    switch (n) {  // a public count
+        case 8: return ReadEntryOf<8>(r, table, index);
+        case 16: return ReadEntryOf<16>(r, table, index);
+        default: return ReadEntryOf<kMaxLimbs>(r, table, index);
     }
 }
 
