@@ -21,8 +21,7 @@ constexpr std::array<uint16_t, 256> kTable = MakeTable();
 
 }  // namespace
 
-extern "C" int32_t CalvornBenchByteLoopCrc16(uint16_t crc, const uint8_t *input, uint32_t inputLen,
-                                             uint16_t *crcOut) {
+extern "C" int32_t CalvornBenchByteLoopCrc16(uint16_t crc, const uint8_t *input, uint32_t inputLen, uint16_t *crcOut) {
     for (uint32_t i = 0; i < inputLen; ++i) crc = static_cast<uint16_t>((crc >> 8) ^ kTable[(crc ^ input[i]) & 0xFFu]);
     *crcOut = crc;
     return 0;

@@ -25,8 +25,8 @@ std::size_t Calibrate(const Batch &batch, double seconds) {
         const double elapsed = TimeBatch(batch, iterations);
         if (elapsed >= seconds) return iterations;
         const double scale = elapsed > 0 ? 1.25 * seconds / elapsed : 16.0;
-        iterations = static_cast<std::size_t>(
-            std::ceil(static_cast<double>(iterations) * std::clamp(scale, 2.0, 16.0)));
+        iterations =
+            static_cast<std::size_t>(std::ceil(static_cast<double>(iterations) * std::clamp(scale, 2.0, 16.0)));
     }
 }
 
@@ -132,8 +132,7 @@ std::string FormatQuartiles(const Ratio &r) {
 
 }  // namespace
 
-void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows,
-                 const std::vector<Result> &results) {
+void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows, const std::vector<Result> &results) {
     for (const Table &table : tables) {
         bool any = false;
         for (const Row &row : rows) any = any || row.table == table.name;
@@ -149,7 +148,8 @@ void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows,
         if (withPeer) std::printf(" Calvorn ÷ %s (IQR) |", table.peerName.c_str());
         for (const std::string &extra : table.extraNames) std::printf(" %s ÷ %s |", extra.c_str(), reference.c_str());
         std::printf(" Target |\n|---|---|--:|");
-        const std::size_t numeric = table.extraNames.size() * 2 + (withPeer ? 4 : 2);  // times and ratios after Calvorn's
+        const std::size_t numeric =
+            table.extraNames.size() * 2 + (withPeer ? 4 : 2);  // times and ratios after Calvorn's
         for (std::size_t i = 0; i < numeric; ++i) std::printf("--:|");
         std::printf("---|\n");
 

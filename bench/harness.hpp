@@ -29,24 +29,24 @@ struct Extra {
 };
 
 struct Row {
-    std::string table;      // rows of one table share floor and peer
-    std::string operation;  // "v1.5 sign", "AES-128-ECB encrypt"
-    std::string size;       // "1024 bits", "4 KiB"
-    std::size_t bytes = 0;  // for a throughput figure; 0 for none
-    Batch library;          // the export
-    Batch floor;            // the same work done directly on the dependency
-    Batch peer;             // an alternative implementation; may be empty
+    std::string table;          // rows of one table share floor and peer
+    std::string operation;      // "v1.5 sign", "AES-128-ECB encrypt"
+    std::string size;           // "1024 bits", "4 KiB"
+    std::size_t bytes = 0;      // for a throughput figure; 0 for none
+    Batch library;              // the export
+    Batch floor;                // the same work done directly on the dependency
+    Batch peer;                 // an alternative implementation; may be empty
     std::vector<Extra> extras;  // run in the same rounds; shown as time and ratio to the peer
-    double target = 0;      // the highest acceptable library/floor (or library/peer) ratio
+    double target = 0;          // the highest acceptable library/floor (or library/peer) ratio
     bool targetAgainstPeer = false;
-    std::string targetText; // how the target reads in the table
+    std::string targetText;  // how the target reads in the table
 };
 
 struct Table {
     std::string name;
     std::string floorName;
-    std::string peerName;  // empty: no peer column
-    std::string note;      // printed under the table
+    std::string peerName;                      // empty: no peer column
+    std::string note;                          // printed under the table
     std::vector<std::string> extraNames = {};  // the rows' extras, in order
 };
 
@@ -63,8 +63,8 @@ struct Ratio {
 
 struct Result {
     double libraryTime = 0, floorTime = 0, peerTime = 0;  // median seconds per operation
-    Ratio ratio;        // library / floor
-    Ratio peerRatio;    // library / peer
+    Ratio ratio;                                          // library / floor
+    Ratio peerRatio;                                      // library / peer
     std::vector<double> extraTimes;
     std::vector<Ratio> extraRatios;  // extra / peer (/ floor without a peer)
     double Judged(const Row &row) const { return row.targetAgainstPeer ? peerRatio.median : ratio.median; }
@@ -87,7 +87,6 @@ void Require(bool condition, const std::string &what);
 Result Measure(const Row &row, const Options &options);
 
 // Prints one Markdown table per Table, in the order given.
-void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows,
-                 const std::vector<Result> &results);
+void PrintTables(const std::vector<Table> &tables, const std::vector<Row> &rows, const std::vector<Result> &results);
 
 }  // namespace calvorn::bench

@@ -89,9 +89,10 @@ int main(int argc, char **argv) {
 
         std::printf("Machine: %s, %ld cores online; Mbed TLS %s, %s.\n", CpuModel().c_str(),
                     sysconf(_SC_NPROCESSORS_ONLN), MBEDTLS_VERSION_STRING, OpenSSL_version(OPENSSL_VERSION));
-        std::printf("Each figure: the median of %d rounds; a ratio is the median of the rounds' own ratios "
-                    "(IQR: first to third quartile); a batch lasts at least %.0f ms.\n",
-                    options.rounds, options.batchSeconds * 1000);
+        std::printf(
+            "Each figure: the median of %d rounds; a ratio is the median of the rounds' own ratios "
+            "(IQR: first to third quartile); a batch lasts at least %.0f ms.\n",
+            options.rounds, options.batchSeconds * 1000);
         PrintTables(suite.tables, rows, results);
 
         int missed = 0;

@@ -142,7 +142,8 @@ void AddIfmaRows(Suite &suite) {
         };
         row.library(1);
         for (const auto &h : half) {
-            Require(BN_mod_exp_mont_consttime(h->br, h->ba, h->bb, h->bm, h->ctx, h->mont) == 1, "OpenSSL exponentiation");
+            Require(BN_mod_exp_mont_consttime(h->br, h->ba, h->bb, h->bm, h->ctx, h->mont) == 1,
+                    "OpenSSL exponentiation");
             std::vector<Limb> expected(limbs);
             KernelFixture::Export(h->br, expected);
             Require(h->r == expected, "IFMA exponentiation pair against OpenSSL");

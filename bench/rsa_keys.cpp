@@ -57,19 +57,14 @@ BnPtr ToBn(Mpi &value) {
 }
 
 EVP_PKEY *ToPkey(Components &c) {
-    std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> build(OSSL_PARAM_BLD_new(),
-                                                                           OSSL_PARAM_BLD_free);
-    const BnPtr n = ToBn(c.n), e = ToBn(c.e), d = ToBn(c.d), p = ToBn(c.p), q = ToBn(c.q),
-                dP = ToBn(c.dP), dQ = ToBn(c.dQ), qInv = ToBn(c.qInv);
+    std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> build(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
+    const BnPtr n = ToBn(c.n), e = ToBn(c.e), d = ToBn(c.d), p = ToBn(c.p), q = ToBn(c.q), dP = ToBn(c.dP),
+                dQ = ToBn(c.dQ), qInv = ToBn(c.qInv);
     const std::pair<const char *, const BIGNUM *> params[] = {
-        {OSSL_PKEY_PARAM_RSA_N, n.get()},
-        {OSSL_PKEY_PARAM_RSA_E, e.get()},
-        {OSSL_PKEY_PARAM_RSA_D, d.get()},
-        {OSSL_PKEY_PARAM_RSA_FACTOR1, p.get()},
-        {OSSL_PKEY_PARAM_RSA_FACTOR2, q.get()},
-        {OSSL_PKEY_PARAM_RSA_EXPONENT1, dP.get()},
-        {OSSL_PKEY_PARAM_RSA_EXPONENT2, dQ.get()},
-        {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qInv.get()},
+        {OSSL_PKEY_PARAM_RSA_N, n.get()},          {OSSL_PKEY_PARAM_RSA_E, e.get()},
+        {OSSL_PKEY_PARAM_RSA_D, d.get()},          {OSSL_PKEY_PARAM_RSA_FACTOR1, p.get()},
+        {OSSL_PKEY_PARAM_RSA_FACTOR2, q.get()},    {OSSL_PKEY_PARAM_RSA_EXPONENT1, dP.get()},
+        {OSSL_PKEY_PARAM_RSA_EXPONENT2, dQ.get()}, {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qInv.get()},
     };
     for (const auto &[name, value] : params) {
         if (!build || OSSL_PARAM_BLD_push_BN(build.get(), name, value) != 1) {

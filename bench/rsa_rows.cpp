@@ -118,8 +118,7 @@ struct Fixture {
     Block hash, message, digestInfo;
     Block v15Signature, v15Ciphertext, oaepCiphertext;
     Block out, peerOut;
-    CtxPtr peerV15Sign, peerPssSign, peerV15Verify, peerV15Encrypt, peerV15Decrypt, peerOaepEncrypt,
-        peerOaepDecrypt;
+    CtxPtr peerV15Sign, peerPssSign, peerV15Verify, peerV15Encrypt, peerV15Decrypt, peerOaepEncrypt, peerOaepDecrypt;
 
     explicit Fixture(int bits) : key(MakeBenchKey(bits)) {
         for (uint8_t i = 0; i < 32; ++i) hash.push_back(static_cast<uint8_t>(0xA0 + i));
@@ -150,8 +149,8 @@ struct Fixture {
     }
 
     int FloorV15Sign(RsaContext &ctx, uint8_t *signature) {
-        return mbedtls_rsa_rsaes_pkcs1_v15_encrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
-                                                   digestInfo.size(), digestInfo.data(), signature);
+        return mbedtls_rsa_rsaes_pkcs1_v15_encrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE, digestInfo.size(),
+                                                   digestInfo.data(), signature);
     }
     int FloorPssSign(uint8_t *signature) {
         uint8_t em[512];
@@ -161,10 +160,10 @@ struct Fixture {
     // Mbed TLS's own decryption, used to check the contenders' ciphertexts.
     int MbedDecrypt(RsaContext &ctx, const uint8_t *ciphertext, uint8_t *plain, std::size_t *plainLen) {
         return ctx.get()->padding == MBEDTLS_RSA_PKCS_V15
-                   ? mbedtls_rsa_rsaes_pkcs1_v15_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
-                                                         plainLen, ciphertext, plain, key->modulusLen)
-                   : mbedtls_rsa_rsaes_oaep_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE, nullptr,
-                                                    0, plainLen, ciphertext, plain, key->modulusLen);
+                   ? mbedtls_rsa_rsaes_pkcs1_v15_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE, plainLen,
+                                                         ciphertext, plain, key->modulusLen)
+                   : mbedtls_rsa_rsaes_oaep_decrypt(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PRIVATE, nullptr, 0,
+                                                    plainLen, ciphertext, plain, key->modulusLen);
     }
     // The decryption floor. Mbed TLS's v1.5 decryption removes the padding
     // with a constant-time move that costs O(k^2) octet steps, which the
@@ -183,8 +182,8 @@ struct Fixture {
         return 0;
     }
     bool FloorVerifies(RsaContext &ctx, const uint8_t *signature, bool pss) {
-        return (pss ? mbedtls_rsa_rsassa_pss_verify(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PUBLIC,
-                                                    MBEDTLS_MD_SHA256, 32, hash.data(), signature)
+        return (pss ? mbedtls_rsa_rsassa_pss_verify(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PUBLIC, MBEDTLS_MD_SHA256,
+                                                    32, hash.data(), signature)
                     : mbedtls_rsa_rsassa_pkcs1_v15_verify(ctx.get(), nullptr, nullptr, MBEDTLS_RSA_PUBLIC,
                                                           MBEDTLS_MD_SHA256, 32, hash.data(), signature)) == 0;
     }
@@ -199,8 +198,7 @@ struct Fixture {
         return EVP_PKEY_sign(ctx, peerOut.data(), &len, hash.data(), hash.size());
     }
     int PeerVerify() {
-        return EVP_PKEY_verify(peerV15Verify.get(), v15Signature.data(), v15Signature.size(), hash.data(),
-                               hash.size());
+        return EVP_PKEY_verify(peerV15Verify.get(), v15Signature.data(), v15Signature.size(), hash.data(), hash.size());
     }
     int PeerEncrypt(EVP_PKEY_CTX *ctx) {
         std::size_t len = peerOut.size();
@@ -295,15 +293,13 @@ void AddRows(Suite &suite, int bits) {
                     f->out == f->v15Signature,
                 "Calvorn v1.5 signature, " + path.name);
     }
-    {
-        Require(f->PeerSign(f->peerV15Sign.get()) == 1 && f->peerOut == f->v15Signature, "OpenSSL v1.5 signature");
-    }
+    { Require(f->PeerSign(f->peerV15Sign.get()) == 1 && f->peerOut == f->v15Signature, "OpenSSL v1.5 signature"); }
     add(
         "v1.5 sign (SHA-256)", true, v15,
         [f](const PathLibrary &path) {
             int32_t len = 0;
-            path.sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(),
-                      PADDING_PKCS1_V15, SIG_HASH_SHA256);
+            path.sign(f->record(), KEY_PRIVATE, f->hash.data(), 32, f->out.data(), &len, f->units(), PADDING_PKCS1_V15,
+                      SIG_HASH_SHA256);
         },
         [f](RsaContext &ctx) { f->FloorV15Sign(ctx, f->out.data()); }, [f] { f->PeerSign(f->peerV15Sign.get()); },
         true);

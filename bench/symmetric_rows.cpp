@@ -22,11 +22,11 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
-#include <functional>
-#include <iterator>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -80,8 +80,7 @@ std::string SizeText(std::size_t bytes) {
 
 // ---- AES ----
 
-int MbedAes(bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *in, uint8_t *out,
-            std::size_t len) {
+int MbedAes(bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *in, uint8_t *out, std::size_t len) {
     mbedtls_aes_context ctx;
     mbedtls_aes_init(&ctx);
     int status = encrypt ? mbedtls_aes_setkey_enc(&ctx, key, keyBits) : mbedtls_aes_setkey_dec(&ctx, key, keyBits);
@@ -95,8 +94,8 @@ int MbedAes(bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *i
 
 // What one path of the export does: a context, the path's key set-up and
 // blocks, release.
-void PathAes(AesKernel kernel, bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *in,
-             uint8_t *out, std::size_t len) {
+void PathAes(AesKernel kernel, bool encrypt, const uint8_t *key, unsigned keyBits, const uint8_t *in, uint8_t *out,
+             std::size_t len) {
     mbedtls_aes_context ctx;
     mbedtls_aes_init(&ctx);
     kernel(&ctx, encrypt, key, keyBits, in, out, len / 16);
@@ -112,7 +111,9 @@ std::vector<const ProcessorPath<Kernel> *> RunnablePaths(const ProcessorPath<Ker
     }
     return paths;
 }
-std::string PathColumn(const char *name) { return std::string(name) + " path"; }
+std::string PathColumn(const char *name) {
+    return std::string(name) + " path";
+}
 
 struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
@@ -128,15 +129,18 @@ struct AesFixture {
 
     int Peer(bool encrypt) {
         int len = 0;
-        const int ok = EVP_CipherInit_ex2(ctx.get(), cipher.get(), key.data(), nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
-                       EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
-                       EVP_CipherUpdate(ctx.get(), out.data(), &len, input.data(), static_cast<int>(input.size())) == 1;
+        const int ok =
+            EVP_CipherInit_ex2(ctx.get(), cipher.get(), key.data(), nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
+            EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
+            EVP_CipherUpdate(ctx.get(), out.data(), &len, input.data(), static_cast<int>(input.size())) == 1;
         return ok ? len : -1;
     }
 };
 
 void AddAesRows(Suite &suite) {
-    Table table{"AES-ECB", "Mbed TLS", "OpenSSL",
+    Table table{"AES-ECB",
+                "Mbed TLS",
+                "OpenSSL",
                 "One call per row: key schedule, every block, release. The Mbed TLS floor is the library's "
                 "fallback path (Mbed TLS's block call, one block at a time); the path columns are the library's "
                 "other paths over the same key schedule. OpenSSL runs ECB over the whole buffer at once.",
@@ -230,11 +234,15 @@ void LowLevelDigest(bool sha256, const Bytes &input, uint8_t *out) {
 // low-level Init/Update/Final at the short sizes, where the two differ most.
 void AddShaRows(Suite &suite) {
     const auto paths = RunnablePaths(kShaPaths);
-    Table evp{"SHA", "Mbed TLS", "OpenSSL EVP_Digest",
+    Table evp{"SHA",
+              "Mbed TLS",
+              "OpenSSL EVP_Digest",
               "One-shot digests of the whole input. The Mbed TLS floor is the library's fallback path; the path "
               "columns are the library's paths called directly.",
               {}};
-    Table lowLevel{"SHA, short messages", "Mbed TLS", "OpenSSL SHA*_Init/Update/Final",
+    Table lowLevel{"SHA, short messages",
+                   "Mbed TLS",
+                   "OpenSSL SHA*_Init/Update/Final",
                    "The same digests against OpenSSL's low-level calls; the EVP_Digest column divided by the same "
                    "reference shows how far the two OpenSSL calls differ.",
                    {"OpenSSL EVP_Digest"}};
@@ -325,11 +333,15 @@ void AddCrcRows(Suite &suite) {
     for (const auto *path : paths) {
         if (std::string(path->name) == "pclmul") fold128 = &path->kernel;
     }
-    Table shortInputs{"CRC-16", "byte loop", "",
+    Table shortInputs{"CRC-16",
+                      "byte loop",
+                      "",
                       "The floor is the byte-at-a-time loop over the same table; the path columns are the library's "
                       "paths called directly (below 64 bytes the export takes the sliced steps whatever the path).",
                       {}};
-    Table longInputs{"CRC-16, long inputs", "byte loop", "128-bit fold",
+    Table longInputs{"CRC-16, long inputs",
+                     "byte loop",
+                     "128-bit fold",
                      "The same, and against the 128-bit fold (the pclmul path: 64 bytes per step, as before the "
                      "wider folds).",
                      {}};
@@ -405,13 +417,17 @@ void AddCrcRows(Suite &suite) {
 __attribute__((target("avx2"))) void DirtyUpperState() {
     __asm__ volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
 }
-__attribute__((target("avx"))) void CleanUpperState() { __asm__ volatile("vzeroupper" ::: "xmm15"); }
+__attribute__((target("avx"))) void CleanUpperState() {
+    __asm__ volatile("vzeroupper" ::: "xmm15");
+}
 
 // One row per path and the export: the call after a dirty state against
 // the same call after a clean one.
 void AddDirtyStateRows(Suite &suite) {
     if (!ProcessorFeatures().avx2) return;
-    suite.tables.push_back({"Dirty upper state", "clean state", "",
+    suite.tables.push_back({"Dirty upper state",
+                            "clean state",
+                            "",
                             "Each call made right after a 256-bit instruction that leaves the upper halves of the "
                             "vector registers dirty, against the same call after VZEROUPPER.",
                             {}});
@@ -445,8 +461,8 @@ void AddDirtyStateRows(Suite &suite) {
                              }});
             for (const auto *path : RunnablePaths(kShaPaths)) {
                 const ShaDigest digest = sha256 ? path->kernel.sha256 : path->kernel.sha1;
-                calls.push_back({name + ", " + path->name, SizeText(size),
-                                 [=] { digest(in->data(), in->size(), out->data()); }});
+                calls.push_back(
+                    {name + ", " + path->name, SizeText(size), [=] { digest(in->data(), in->size(), out->data()); }});
             }
         }
     }

@@ -19,7 +19,9 @@ constexpr int32_t kMaxKeyUnits = 2;  // the record has room for 2048-bit keys on
 constexpr std::size_t FullFieldLen(int32_t keyUnits) noexcept {
     return static_cast<std::size_t>(CALVORN_MODULUS_LEN(keyUnits));
 }
-constexpr std::size_t HalfFieldLen(int32_t keyUnits) noexcept { return FullFieldLen(keyUnits) / 2; }
+constexpr std::size_t HalfFieldLen(int32_t keyUnits) noexcept {
+    return FullFieldLen(keyUnits) / 2;
+}
 
 // The key size rule: every block is 128*k bytes, and a modulus serves every
 // padding only when it is as many bytes long as the block (RFC 8017's k):

@@ -15,11 +15,19 @@ inline uint32_t OpaqueMask(uint32_t x) noexcept {
     return x;
 }
 // All-ones when x is not zero.
-inline uint32_t NonZeroMask(uint32_t x) noexcept { return OpaqueMask(0u - ((x | (0u - x)) >> 31)); }
-inline uint32_t ZeroMask(uint32_t x) noexcept { return ~NonZeroMask(x); }
-inline uint32_t EqualMask(uint32_t a, uint32_t b) noexcept { return ZeroMask(a ^ b); }
+inline uint32_t NonZeroMask(uint32_t x) noexcept {
+    return OpaqueMask(0u - ((x | (0u - x)) >> 31));
+}
+inline uint32_t ZeroMask(uint32_t x) noexcept {
+    return ~NonZeroMask(x);
+}
+inline uint32_t EqualMask(uint32_t a, uint32_t b) noexcept {
+    return ZeroMask(a ^ b);
+}
 // a < b for a, b < 2^31.
-inline uint32_t LessMask(uint32_t a, uint32_t b) noexcept { return OpaqueMask(0u - ((a - b) >> 31)); }
+inline uint32_t LessMask(uint32_t a, uint32_t b) noexcept {
+    return OpaqueMask(0u - ((a - b) >> 31));
+}
 
 // The index of the first zero octet in [from, to) and whether there is one.
 struct FirstZero {

@@ -25,8 +25,7 @@ Status RSA_PrivateOp(RSA_WorkingKey &key, const uint8_t *inBlock, uint8_t *outBl
 // KEY_PUBLIC (0) selects the public operation, any other value the private.
 inline Status RSA_KeyOperation(RSA_WorkingKey &key, int32_t keySelector, const uint8_t *inBlock,
                                uint8_t *outBlock) noexcept {
-    return keySelector == KEY_PUBLIC ? RSA_PublicOp(key, inBlock, outBlock)
-                                     : RSA_PrivateOp(key, inBlock, outBlock);
+    return keySelector == KEY_PUBLIC ? RSA_PublicOp(key, inBlock, outBlock) : RSA_PrivateOp(key, inBlock, outBlock);
 }
 
 // A block of the call's own that a key operation writes its result into, so

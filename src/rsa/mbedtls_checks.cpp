@@ -61,16 +61,14 @@ bool CheckPrivateKey(const MbedKey &key) noexcept {
     }
 
     Mpi totient;  // H = (p - 1)(q - 1)
-    if (mbedtls_mpi_sub_int(a.get(), key.p.get(), 1) != 0 ||
-        mbedtls_mpi_sub_int(b.get(), key.q.get(), 1) != 0 ||
+    if (mbedtls_mpi_sub_int(a.get(), key.p.get(), 1) != 0 || mbedtls_mpi_sub_int(b.get(), key.q.get(), 1) != 0 ||
         mbedtls_mpi_mul_mpi(totient.get(), a.get(), b.get()) != 0) {
         return false;
     }
 
     // I = d * e mod H; fails for H = 0
     if (mbedtls_mpi_mul_mpi(a.get(), key.d.get(), key.e.get()) != 0 ||
-        mbedtls_mpi_mod_mpi(b.get(), a.get(), totient.get()) != 0 ||
-        mbedtls_mpi_cmp_int(b.get(), 1) != 0) {
+        mbedtls_mpi_mod_mpi(b.get(), a.get(), totient.get()) != 0 || mbedtls_mpi_cmp_int(b.get(), 1) != 0) {
         return false;
     }
 

@@ -41,6 +41,8 @@ Status BuildKey(MbedKey &key, const RSA_KeyRecord &record, int32_t keyUnits) noe
 
 namespace calvorn::mbedpath {
 
-std::size_t ModulusBits(const MbedKey &key) noexcept { return mbedtls_mpi_bitlen(key.n.get()); }
+std::size_t ModulusBits(const MbedKey &key) noexcept {
+    return mbedtls_mpi_bitlen(key.n.get());
+}
 
 }  // namespace calvorn::mbedpath

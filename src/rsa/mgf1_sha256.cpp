@@ -18,9 +18,8 @@ Status MGF1_SHA256(uint8_t *mask, int32_t maskLen, const uint8_t *seed, uint32_t
 
     uint32_t counter = 0;
     for (uint32_t offset = 0; offset < total; offset += kSha256Len, ++counter) {
-        const uint8_t counterOctets[4] = {
-            static_cast<uint8_t>(counter >> 24), static_cast<uint8_t>(counter >> 16),
-            static_cast<uint8_t>(counter >> 8), static_cast<uint8_t>(counter)};
+        const uint8_t counterOctets[4] = {static_cast<uint8_t>(counter >> 24), static_cast<uint8_t>(counter >> 16),
+                                          static_cast<uint8_t>(counter >> 8), static_cast<uint8_t>(counter)};
         Sha256Digest block;  // a fresh computation for every counter value
         CALVORN_CHECK(block.Start());
         CALVORN_CHECK(block.Update(seed, seedLen));

@@ -29,8 +29,8 @@ Status PKCS1_V15_Decrypt(RSA_WorkingKey &key, int32_t keySelector, const uint8_t
 // anything for a hashId outside 0 to 5, a negative raw inputLen or a T too
 // long for the block. Laid out in the call's own memory: input and output
 // may overlap; a later failure wipes output.
-Status PKCS1_V15_Sign(RSA_WorkingKey &key, int32_t keySelector, int32_t hashId, const uint8_t *input,
-                      int32_t inputLen, uint8_t *output) noexcept;
+Status PKCS1_V15_Sign(RSA_WorkingKey &key, int32_t keySelector, int32_t hashId, const uint8_t *input, int32_t inputLen,
+                      uint8_t *output) noexcept;
 
 // Transforms the modulusLen-byte signature into a block of the call's own
 // and accepts it when it reads 00 01, any number of 0xFF (none included),

@@ -12,8 +12,8 @@ constexpr int32_t kMinSigningPaddingLen = 8;
 
 }  // namespace
 
-Status PKCS1_V15_Sign(RSA_WorkingKey &key, int32_t keySelector, int32_t hashId, const uint8_t *input,
-                      int32_t inputLen, uint8_t *output) noexcept {
+Status PKCS1_V15_Sign(RSA_WorkingKey &key, int32_t keySelector, int32_t hashId, const uint8_t *input, int32_t inputLen,
+                      uint8_t *output) noexcept {
     if (static_cast<uint32_t>(hashId) > static_cast<uint32_t>(SIG_HASH_SHA256)) return kFailure;
     const DigestInfoForm *form = FindDigestInfoForm(hashId);
     // Raw bytes: a negative length has no place in the block.

@@ -9,7 +9,9 @@
 
 namespace calvorn {
 
-inline uint8_t RandomOctet() noexcept { return static_cast<uint8_t>(std::rand() & 0xFF); }
+inline uint8_t RandomOctet() noexcept {
+    return static_cast<uint8_t>(std::rand() & 0xFF);
+}
 
 // Draws again while the octet is zero.
 inline uint8_t NonZeroRandomOctet() noexcept {

@@ -9,10 +9,9 @@
 
 using namespace calvorn;
 
-extern "C" int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySelector,
-                                               const uint8_t *input, int32_t inputLen,
-                                               uint8_t *output, int32_t *outputLen,
-                                               int32_t keyUnits, int32_t padding) {
+extern "C" int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
+                                               int32_t inputLen, uint8_t *output, int32_t *outputLen, int32_t keyUnits,
+                                               int32_t padding) {
     const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (output == nullptr || outputLen == nullptr || (input == nullptr && inputLen > 0)) {
@@ -26,9 +25,8 @@ extern "C" int32_t CALVORN_CALL RSA_Encryption(RSA_KeyRecord key, int32_t keySel
     });
 }
 
-extern "C" int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySelector,
-                                               const uint8_t *input, int32_t /*inputLen*/,
-                                               uint8_t *output, int32_t *outputLen,
+extern "C" int32_t CALVORN_CALL RSA_Decryption(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
+                                               int32_t /*inputLen*/, uint8_t *output, int32_t *outputLen,
                                                int32_t keyUnits, int32_t padding) {
     const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);

@@ -52,7 +52,9 @@ const RsaPath *RSA_FindPath(const char *name) noexcept {
 
 namespace internal {
 
-void RSA_SetPathForTesting(const RsaPath *path) noexcept { forced.store(path, std::memory_order_release); }
+void RSA_SetPathForTesting(const RsaPath *path) noexcept {
+    forced.store(path, std::memory_order_release);
+}
 
 }  // namespace internal
 }  // namespace calvorn

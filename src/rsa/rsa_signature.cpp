@@ -20,9 +20,9 @@ bool InputMissing(const uint8_t *input, int32_t padding, int32_t hashId, int32_t
 
 }  // namespace
 
-extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input,
-                                         int32_t inputLen, uint8_t *output, int32_t *outputLen,
-                                         int32_t keyUnits, int32_t padding, int32_t hashId) {
+extern "C" int32_t CALVORN_CALL RSA_Sign(RSA_KeyRecord key, int32_t keySelector, const uint8_t *input, int32_t inputLen,
+                                         uint8_t *output, int32_t *outputLen, int32_t keyUnits, int32_t padding,
+                                         int32_t hashId) {
     const VectorRegistersClearedOnExit clearVectors;
     const RSA_RecordWipe wipeRecord(key);
     if (InputMissing(input, padding, hashId, inputLen) || output == nullptr || outputLen == nullptr) {

@@ -17,7 +17,7 @@
 namespace calvorn {
 
 struct RSA_WorkingKey {
-    int32_t modulusLen = 0;  // 128 * keyUnits: the length of every block
+    int32_t modulusLen = 0;                        // 128 * keyUnits: the length of every block
     const arith::ArithKernels *kernels = nullptr;  // null: the "mbedtls" path
     arith::EngineKey engine;
     mbedpath::MbedKey mbed;

@@ -413,8 +413,7 @@ TEST(PublicRPower, MatchesOpenSsl) {
             if (bits < 65) continue;  // below what the public check lets through
             for (std::size_t power : {32 * n, 64 * n}) {
                 Limbs r(n + 1, ~Limb{0});
-                PublicRPower(r.data(), {m.data(), MontgomeryInverse(m), n}, kPortableKernels.sqr[n / 16], bits,
-                             power);
+                PublicRPower(r.data(), {m.data(), MontgomeryInverse(m), n}, kPortableKernels.sqr[n / 16], bits, power);
                 Bn expected(BN_new());
                 BN_set_bit(expected.get(), static_cast<int>(64 * n + power));
                 Limbs want = ReferenceMod(expected.get(), m, n);
@@ -436,7 +435,7 @@ TEST(PublicRemainder, MatchesOpenSsl) {
         Limbs u, v;
     };
     std::vector<Case> cases = {
-        {{0, 0, kTop, kTop - 1}, {1, 0, kTop}},                 // adds back
+        {{0, 0, kTop, kTop - 1}, {1, 0, kTop}},                     // adds back
         {{0, ~Limb{0}, ~Limb{0} - 1, kTop - 1}, {~Limb{0}, kTop}},  // corrects the estimate
         {{3, 0, kTop}, {~Limb{0}, ~Limb{0}}},
     };

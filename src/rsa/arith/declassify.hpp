@@ -31,6 +31,8 @@ inline T Declassified(T value) noexcept {
 }
 
 // A verdict given as an all-ones or zero mask, as a bool.
-inline bool DeclassifiedMask(std::uint64_t mask) noexcept { return Declassified(mask) != 0; }
+inline bool DeclassifiedMask(std::uint64_t mask) noexcept {
+    return Declassified(mask) != 0;
+}
 
 }  // namespace calvorn

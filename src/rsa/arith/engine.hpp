@@ -18,8 +18,8 @@ namespace calvorn::arith {
 // The record's fields at their full widths: n and d 32 limbs, the five CRT
 // fields 16 (keyUnits 1 uses the low 16 and 8). Wiped on destruction.
 struct EngineKey {
-    std::size_t limbs = 0;  // of n and d: 16 * keyUnits
-    std::size_t half = 0;   // of p, q, dP, dQ, qInv: 8 * keyUnits
+    std::size_t limbs = 0;        // of n and d: 16 * keyUnits
+    std::size_t half = 0;         // of p, q, dP, dQ, qInv: 8 * keyUnits
     std::size_t modulusBits = 0;  // public
     std::uint32_t e = 0;          // public
     SecretLimbs<32> n, d;

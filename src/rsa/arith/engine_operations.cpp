@@ -29,7 +29,9 @@ void Reduce(Limb *r, const Limb *a, std::size_t limbs, const MontModulus &m, con
     k.mul[KernelIndex(m.limbs)](r, r, rr, m);
 }
 
-MontModulus ModulusN(const EngineKey &key) noexcept { return {key.n, MontInverse(key.n[0]), key.limbs}; }
+MontModulus ModulusN(const EngineKey &key) noexcept {
+    return {key.n, MontInverse(key.n[0]), key.limbs};
+}
 
 // c^e mod n into m, with rr = R^2 mod n.
 void PublicPower(Limb *m, const Limb *c, const EngineKey &key, const ArithKernels &k, const Limb *rr) noexcept {

@@ -44,14 +44,14 @@ inline void ClearVectorRegisters() {}
 using Vec = __m512i;
 // The registers held digits of secrets. VZEROALL clears zmm0-15 whole.
 CALVORN_IFMA_TARGET inline void ClearVectorRegisters() {
-    asm volatile("vzeroall\n\t"
-                 ".irp z, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31\n\t"
-                 "vpxord %%zmm\\z, %%zmm\\z, %%zmm\\z\n\t"
-                 ".endr" ::
-                     : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
-                       "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20",
-                       "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30",
-                       "xmm31");
+    asm volatile(
+        "vzeroall\n\t"
+        ".irp z, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31\n\t"
+        "vpxord %%zmm\\z, %%zmm\\z, %%zmm\\z\n\t"
+        ".endr" ::
+            : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12",
+              "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23",
+              "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
 }
 #endif
 
@@ -251,7 +251,8 @@ CALVORN_IFMA_TARGET void ModExpPair(Limb *const r[2], const Limb *const base[2],
         ToDigits<kLimbs>(w.wide[k], w.rr[k]);
         ToDigits<kLimbs>(base[k], w.x[k]);
     }
-    for (std::size_t i = 0; i < S::kSquarings; ++i) AlmostMontMulPair<S::kDigits, S::kVectors>(w.rr, w.rr, w.rr, w.m, w.k0);
+    for (std::size_t i = 0; i < S::kSquarings; ++i)
+        AlmostMontMulPair<S::kDigits, S::kVectors>(w.rr, w.rr, w.rr, w.m, w.k0);
     // table[e] = base^e R mod m (almost), table[0] = R mod m.
     AlmostMontMulPair<S::kDigits, S::kVectors>(w.table[0], w.rr, w.one, w.m, w.k0);
     AlmostMontMulPair<S::kDigits, S::kVectors>(w.table[1], w.x, w.rr, w.m, w.k0);
@@ -305,9 +306,13 @@ const ArithKernels CALVORN_IFMA_KERNELS_NAME = {
 #if defined(CALVORN_IFMA_MODEL)
 // The model runs anywhere the MULX/ADX kernels do (under Valgrind too,
 // which hides ADX from CPUID but runs it).
-bool IfmaRuns(const CpuFeatures &cpu) noexcept { return kMulxKernels.mul[0] != nullptr && cpu.bmi2; }
+bool IfmaRuns(const CpuFeatures &cpu) noexcept {
+    return kMulxKernels.mul[0] != nullptr && cpu.bmi2;
+}
 #else
-bool IfmaRuns(const CpuFeatures &cpu) noexcept { return cpu.ifma && MulxRuns(cpu); }
+bool IfmaRuns(const CpuFeatures &cpu) noexcept {
+    return cpu.ifma && MulxRuns(cpu);
+}
 #endif
 #endif
 
@@ -315,7 +320,9 @@ bool IfmaRuns(const CpuFeatures &cpu) noexcept { return cpu.ifma && MulxRuns(cpu
 
 const ArithKernels CALVORN_IFMA_KERNELS_NAME = {};
 #if defined(CALVORN_IFMA_DEFINE_RUNS)
-bool IfmaRuns(const CpuFeatures &) noexcept { return false; }
+bool IfmaRuns(const CpuFeatures &) noexcept {
+    return false;
+}
 #endif
 
 #endif

@@ -14,7 +14,9 @@ struct Zmm {
     std::uint64_t lane[8];
 };
 
-inline Zmm _mm512_setzero_si512() { return Zmm{}; }
+inline Zmm _mm512_setzero_si512() {
+    return Zmm{};
+}
 
 inline Zmm _mm512_set1_epi64(long long value) {
     Zmm r;
@@ -28,7 +30,9 @@ inline Zmm _mm512_loadu_si512(const void *p) {
     return r;
 }
 
-inline void _mm512_storeu_si512(void *p, Zmm a) { std::memcpy(p, a.lane, sizeof a.lane); }
+inline void _mm512_storeu_si512(void *p, Zmm a) {
+    std::memcpy(p, a.lane, sizeof a.lane);
+}
 
 constexpr std::uint64_t kLow52 = (std::uint64_t{1} << 52) - 1;
 

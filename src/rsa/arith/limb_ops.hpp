@@ -19,9 +19,15 @@ inline Limb Opaque(Limb x) noexcept {
     return x;
 }
 
-inline Limb MaskFromBit(Limb bit) noexcept { return Opaque(0 - bit); }
-inline Limb IsZeroMask(Limb x) noexcept { return MaskFromBit(((x | (0 - x)) >> 63) ^ 1); }
-inline Limb EqualMask(Limb a, Limb b) noexcept { return IsZeroMask(a ^ b); }
+inline Limb MaskFromBit(Limb bit) noexcept {
+    return Opaque(0 - bit);
+}
+inline Limb IsZeroMask(Limb x) noexcept {
+    return MaskFromBit(((x | (0 - x)) >> 63) ^ 1);
+}
+inline Limb EqualMask(Limb a, Limb b) noexcept {
+    return IsZeroMask(a ^ b);
+}
 // a < b as a mask.
 inline Limb LessMask(Limb a, Limb b) noexcept {
     Limb borrow = 0;

@@ -27,9 +27,9 @@ void ReadEntryOf(Limb *__restrict r, const Limb *__restrict table, Limb index) n
 
 void ReadEntry(Limb *r, const Limb *table, Limb index, std::size_t n) noexcept {
     switch (n) {  // a public count
-        case 8: return ReadEntryOf<8>(r, table, index);
-        case 16: return ReadEntryOf<16>(r, table, index);
-        default: return ReadEntryOf<kMaxLimbs>(r, table, index);
+    case 8: return ReadEntryOf<8>(r, table, index);
+    case 16: return ReadEntryOf<16>(r, table, index);
+    default: return ReadEntryOf<kMaxLimbs>(r, table, index);
     }
 }
 

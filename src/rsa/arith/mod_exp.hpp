@@ -9,7 +9,9 @@
 namespace calvorn::arith {
 
 // The kernel index of a limb count: 8 -> 0, 16 -> 1, 32 -> 2.
-constexpr std::size_t KernelIndex(std::size_t limbs) noexcept { return limbs == 8 ? 0 : limbs == 16 ? 1 : 2; }
+constexpr std::size_t KernelIndex(std::size_t limbs) noexcept {
+    return limbs == 8 ? 0 : limbs == 16 ? 1 : 2;
+}
 
 // r = base^exponent mod m for a secret exponent of m.limbs limbs: a fixed
 // 4-bit window over every bit, each table entry read with masks. rr is

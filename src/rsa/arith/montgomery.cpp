@@ -5,7 +5,7 @@
 namespace calvorn::arith {
 
 Limb MontInverse(Limb m0) noexcept {
-    Limb x = m0;  // m0 * m0 = 1 mod 8: three bits right
+    Limb x = m0;                                  // m0 * m0 = 1 mod 8: three bits right
     for (int i = 0; i < 5; ++i) x *= 2 - m0 * x;  // each step doubles them
     return 0 - x;
 }

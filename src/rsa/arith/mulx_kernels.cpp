@@ -10,8 +10,8 @@ static_assert(offsetof(calvorn::arith::MontModulus, mInv) == 8, "gen_mulx.py: MO
 extern "C" {
 using calvorn::arith::Limb;
 using calvorn::arith::MontModulus;
-#define CALVORN_MULX_KERNEL(n)                                                                                     \
-    void calvorn_mulx_mont_mul##n(Limb *r, const Limb *a, const Limb *b, const MontModulus &m) noexcept;          \
+#define CALVORN_MULX_KERNEL(n)                                                                           \
+    void calvorn_mulx_mont_mul##n(Limb *r, const Limb *a, const Limb *b, const MontModulus &m) noexcept; \
     void calvorn_mulx_mont_sqr##n(Limb *r, const Limb *a, const MontModulus &m) noexcept;
 CALVORN_MULX_KERNEL(8)
 CALVORN_MULX_KERNEL(16)
@@ -23,7 +23,9 @@ CALVORN_MULX_KERNEL(32)
 namespace calvorn::arith {
 
 #if defined(CALVORN_MULX_KERNELS)
-bool MulxRuns(const CpuFeatures &cpu) noexcept { return cpu.bmi2 && cpu.adx; }
+bool MulxRuns(const CpuFeatures &cpu) noexcept {
+    return cpu.bmi2 && cpu.adx;
+}
 
 const ArithKernels kMulxKernels = {
     {calvorn_mulx_mont_mul8, calvorn_mulx_mont_mul16, calvorn_mulx_mont_mul32},
@@ -31,7 +33,9 @@ const ArithKernels kMulxKernels = {
     {nullptr, nullptr},
 };
 #else
-bool MulxRuns(const CpuFeatures &) noexcept { return false; }
+bool MulxRuns(const CpuFeatures &) noexcept {
+    return false;
+}
 
 const ArithKernels kMulxKernels = {};
 #endif
