@@ -3,20 +3,16 @@
 // plaintext) this way up to their verdict. Masks are all-ones or zero.
 #pragma once
 
+#include "frame/opaque.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace calvorn {
 
-inline uint32_t OpaqueMask(uint32_t x) noexcept {
-#if defined(__GNUC__)
-    __asm__("" : "+r"(x));
-#endif
-    return x;
-}
 // All-ones when x is not zero.
 inline uint32_t NonZeroMask(uint32_t x) noexcept {
-    return OpaqueMask(0u - ((x | (0u - x)) >> 31));
+    return Opaque(0u - ((x | (0u - x)) >> 31));
 }
 inline uint32_t ZeroMask(uint32_t x) noexcept {
     return ~NonZeroMask(x);
@@ -26,7 +22,7 @@ inline uint32_t EqualMask(uint32_t a, uint32_t b) noexcept {
 }
 // a < b for a, b < 2^31.
 inline uint32_t LessMask(uint32_t a, uint32_t b) noexcept {
-    return OpaqueMask(0u - ((a - b) >> 31));
+    return Opaque(0u - ((a - b) >> 31));
 }
 
 // The index of the first zero octet in [from, to) and whether there is one.

@@ -9,6 +9,7 @@
 #if defined(CALVORN_X86_64_KERNELS)
 
 #include "frame/mbedtls_compat.hpp"
+#include "frame/opaque.hpp"
 #include "symmetric/vector_registers.hpp"
 
 #include <mbedtls/platform_util.h>
@@ -28,12 +29,8 @@ constexpr std::size_t kAesNiGroup = 8;
 constexpr std::size_t kVaesMinBlocks = 8;
 
 // The round keys are read from memory by every group: the compiler sees a
-// new pointer each time, so it cannot hoist keys into registers that it
-// would then spill to stack slots nobody wipes.
-inline const unsigned char *Opaque(const unsigned char *p) {
-    __asm__("" : "+r"(p));
-    return p;
-}
+// new pointer each time (Opaque), so it cannot hoist keys into registers
+// that it would then spill to stack slots nobody wipes.
 
 CALVORN_AESNI_BODY int SetUpKey(mbedtls_aes_context *context, bool encrypt, const uint8_t *key, unsigned keyBits) {
     return encrypt ? mbedtls_aes_setkey_enc(context, key, keyBits) : mbedtls_aes_setkey_dec(context, key, keyBits);

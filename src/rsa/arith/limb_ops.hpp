@@ -3,6 +3,7 @@
 // all-ones (true) or zero (false) limbs.
 #pragma once
 
+#include "frame/opaque.hpp"
 #include "rsa/arith/kernels.hpp"
 #include "rsa/arith/wide_multiply.hpp"
 
@@ -10,14 +11,7 @@
 
 namespace calvorn::arith {
 
-// The compiler may not see through this: it keeps the mask arithmetic below
-// from being turned back into branches.
-inline Limb Opaque(Limb x) noexcept {
-#if defined(__GNUC__)
-    __asm__("" : "+r"(x));
-#endif
-    return x;
-}
+using calvorn::Opaque;
 
 inline Limb MaskFromBit(Limb bit) noexcept {
     return Opaque(0 - bit);
