@@ -71,7 +71,7 @@ void RunKey(int bits) {
 
     // Public inputs, made before anything is marked.
     const Bytes v15Ciphertext = PeerEncrypt(key, message, RSA_PKCS1_PADDING);
-    const Bytes oaepCiphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
+    const Bytes oaepCiphertext = PeerOaepNotV15(key, message);
     Bytes privateCiphertext(static_cast<std::size_t>(k)), publicSignature(static_cast<std::size_t>(k));
     std::vector<Bytes> signatures;  // by hashId, private key
     for (int32_t hashId = SIG_HASH_RAW; hashId <= SIG_HASH_SHA256; ++hashId) {

@@ -52,14 +52,6 @@ Bytes Prefix(const Outcome &o, int32_t len) {
     return Bytes(o.output.begin(), o.output.begin() + len);
 }
 
-// An OAEP ciphertext that v1.5 decoding must refuse: about one OAEP block in
-// 256 has 02 as its second octet and parses as v1.5 too, so draw another.
-Bytes OaepCiphertextNotV15(const TestKey &key, const Bytes &message) {
-    Bytes ciphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
-    while (PeerRawPrivate(key, ciphertext)[1] == 0x02) ciphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
-    return ciphertext;
-}
-
 class ConcurrentCalls : public ::testing::Test {
 protected:
     std::vector<Op> ops_;
@@ -71,7 +63,7 @@ protected:
         const int32_t k = key.modulusLen;
         const Bytes message = PatternBytes(static_cast<std::size_t>(k / 4), static_cast<uint32_t>(k));
         const Bytes v15Ciphertext = PeerEncrypt(key, message, RSA_PKCS1_PADDING);
-        const Bytes oaepCiphertext = OaepCiphertextNotV15(key, message);
+        const Bytes oaepCiphertext = PeerOaepNotV15(key, message);
         const Bytes sha256 = PeerDigest(EVP_sha256(), message);
         const Bytes sha1 = PeerDigest(EVP_sha1(), message);
         const Bytes v15Signature = PeerSign(key, EVP_sha256(), sha256);

@@ -94,7 +94,7 @@ TEST(StackResidue, NoWindowOfAPrivateValueAfterAnyRsaCall) {
     const TestKey &key = SharedKey(1024);
     const Bytes message = PatternBytes(32, 3);
     const Bytes v15Ciphertext = PeerEncrypt(key, message, RSA_PKCS1_PADDING);
-    const Bytes oaepCiphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
+    const Bytes oaepCiphertext = PeerOaepNotV15(key, message);
     const Bytes signature = Sign(key.record, KEY_PRIVATE, message, 0, 1, PADDING_PKCS1_V15, SIG_HASH_SHA256).output;
     const uint8_t *in = message.data();
     const Bytes otherDigest = PatternBytes(32, 4);

@@ -171,6 +171,12 @@ Bytes PeerDecrypt(const TestKey &key, const Bytes &ciphertext, int padding) {
     return Transform(key, EVP_PKEY_decrypt_init, EVP_PKEY_decrypt, padding, ciphertext);
 }
 
+Bytes PeerOaepNotV15(const TestKey &key, const Bytes &message) {
+    Bytes ciphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
+    while (PeerRawPrivate(key, ciphertext)[1] == 0x02) ciphertext = PeerEncrypt(key, message, RSA_PKCS1_OAEP_PADDING);
+    return ciphertext;
+}
+
 Bytes PeerRawPrivate(const TestKey &key, const Bytes &block) {
     return PeerDecrypt(key, block, RSA_NO_PADDING);
 }

@@ -71,6 +71,10 @@ Bytes PeerDecrypt(const TestKey &key, const Bytes &ciphertext, int padding);
 // block inside a signature when applied with the public key (see below).
 Bytes PeerRawPrivate(const TestKey &key, const Bytes &block);
 Bytes PeerRawPublic(const TestKey &key, const Bytes &block);
+// An OAEP ciphertext that v1.5 decoding must refuse: about one OAEP block in
+// 256 has 02 as its second octet and parses as v1.5 too, so another is
+// drawn until it does not.
+Bytes PeerOaepNotV15(const TestKey &key, const Bytes &message);
 
 // Signatures over a caller-supplied digest. md: EVP_sha1(), EVP_sha256(),
 // EVP_md5(); pss selects RSASSA-PSS with MGF1 over the same digest and a
