@@ -75,7 +75,11 @@ calvorn() { "$CALVORN" "$@"; }
 # that the fallbacks run too; prints nothing without a C compiler or when
 # the tool carries a sanitizer runtime that must come first.
 without_tmpfile() {
-    ldd "$CALVORN" 2>>"$QUIET" | grep -q 'lib[at]san' && return
+    # ldd's output is read whole: under pipefail an early grep -q exit can
+    # break ldd's pipe and fail the test, preloading the shim anyway.
+    local libraries
+    libraries=$(ldd "$CALVORN" 2>>"$QUIET") || true
+    grep -q 'lib[at]san' <<<"$libraries" && return
     cc -shared -fPIC -o "$WORK/without_tmpfile.so" "$TEST_DIR/without_tmpfile.c" -ldl 2>>"$QUIET" &&
         echo "$WORK/without_tmpfile.so"
 }
