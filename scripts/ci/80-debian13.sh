@@ -30,7 +30,9 @@ cache=$work/$suite-$(printf '%s\n' "$mirror" "$packages" | sha256sum | cut -c1-1
 
 remove_root() {
     [ -d "$root" ] || return 0
-    if findmnt -rno TARGET | grep -q "^$root\(/\|$\)"; then
+    # The mount list is read whole: under pipefail an early grep -q exit
+    # could break findmnt's pipe and hide a mount.
+    if grep -q "^$root\(/\|$\)" <<<"$(findmnt -rno TARGET)"; then
         echo "still mounted under $root; left in place" >&2
         return 1
     fi
