@@ -1,7 +1,6 @@
 #include "rsa/rsa_paths.hpp"
 
 #include "frame/cpu_features.hpp"
-#include "frame/run_once.hpp"
 #include "rsa/arith/ifma_kernels.hpp"
 #include "rsa/arith/mulx_kernels.hpp"
 #include "rsa/arith/portable_kernels.hpp"
@@ -17,15 +16,18 @@
 namespace calvorn {
 namespace {
 
-const RsaPath kPaths[] = {
+constexpr RsaPath kPaths[] = {
     {"mbedtls", AlwaysRuns, nullptr},
     {"portable", AlwaysRuns, &arith::kPortableKernels},
     {"mulx", arith::MulxRuns, &arith::kMulxKernels},  // BMI2 and ADX
     {"ifma", arith::IfmaRuns, &arith::kIfmaKernels},  // AVX-512 IFMA, and mulx's multiplies
 };
 
-OnceFlag choiceOnce = CALVORN_ONCE_INIT;
-std::size_t choice = 0;
+static_assert(NamesPathOrAuto(kPaths, CALVORN_RSA_PATH_CAP),
+              "CALVORN_RSA_PATH: auto or the name of a path in the table");
+
+PathChoice<const arith::ArithKernels *, sizeof kPaths / sizeof kPaths[0]> choice(kPaths, "CALVORN_RSA_PATH",
+                                                                                 CALVORN_RSA_PATH_CAP);
 std::atomic<const RsaPath *> forced{nullptr};
 
 }  // namespace
@@ -37,10 +39,7 @@ const RsaPath *RSA_Paths(std::size_t &count) noexcept {
 
 const RsaPath &RSA_ActivePath() noexcept {
     if (const RsaPath *path = forced.load(std::memory_order_acquire)) return *path;
-    RunOnce(choiceOnce, [] {
-        choice = ChoosePath(kPaths, PathCap("CALVORN_RSA_PATH", CALVORN_RSA_PATH_CAP), ProcessorFeatures());
-    });
-    return kPaths[choice];
+    return kPaths[choice.Index()];
 }
 
 const RsaPath *RSA_FindPath(const char *name) noexcept {
