@@ -6,8 +6,8 @@
 #include "symmetric/aes_paths.hpp"
 
 #include "frame/stack_wipe.hpp"
+#include "frame/vector_registers.hpp"
 #include "frame/work_buffer.hpp"
-#include "symmetric/vector_registers.hpp"
 
 #include <cstring>
 

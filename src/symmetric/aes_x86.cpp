@@ -10,7 +10,7 @@
 
 #include "frame/mbedtls_compat.hpp"
 #include "frame/opaque.hpp"
-#include "symmetric/vector_registers.hpp"
+#include "frame/vector_registers.hpp"
 
 #include <mbedtls/platform_util.h>
 

@@ -5,8 +5,8 @@
 
 #if defined(CALVORN_X86_64_KERNELS)
 
+#include "frame/vector_registers.hpp"
 #include "symmetric/crc16_fold.hpp"
-#include "symmetric/vector_registers.hpp"
 
 #include <immintrin.h>
 

@@ -3,7 +3,7 @@
 #include "symmetric/sha_paths.hpp"
 
 #include "frame/mbedtls_compat.hpp"
-#include "symmetric/vector_registers.hpp"
+#include "frame/vector_registers.hpp"
 
 namespace calvorn {
 

@@ -8,7 +8,7 @@
 
 #if defined(CALVORN_X86_64_KERNELS)
 
-#include "symmetric/vector_registers.hpp"
+#include "frame/vector_registers.hpp"
 
 #include <immintrin.h>
 

@@ -18,6 +18,8 @@
 #define CALVORN_IFMA_BUILT 1
 #define CALVORN_IFMA_TARGET
 #elif defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "frame/vector_registers.hpp"
+
 #include <immintrin.h>
 // GCC 12's AVX-512 headers pass an undefined vector as the unused masked
 // operand, and the warning fires where they are inlined.
@@ -42,16 +44,11 @@ using Vec = Zmm;
 inline void ClearVectorRegisters() {}
 #else
 using Vec = __m512i;
-// The registers held digits of secrets. VZEROALL clears zmm0-15 whole.
+// The registers held digits of secrets: zmm16-31 first, then VZEROALL
+// clears zmm0-15 whole.
 CALVORN_IFMA_TARGET inline void ClearVectorRegisters() {
-    asm volatile(
-        "vzeroall\n\t"
-        ".irp z, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31\n\t"
-        "vpxord %%zmm\\z, %%zmm\\z, %%zmm\\z\n\t"
-        ".endr" ::
-            : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12",
-              "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23",
-              "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
+    LeaveAvx512();
+    LeaveAvx();
 }
 #endif
 
