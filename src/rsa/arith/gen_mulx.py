@@ -4,7 +4,8 @@ GNU assembler source, for x86-64 System V (ELF) or Win64 (PE/COFF):
 
     gen_mulx.py --abi sysv|win64 -o OUT.S
 
-At 8 limbs the accumulator fits in registers: see register_core (CIOS).
+At 8 limbs the accumulator fits in registers: see register_core (CIOS) and
+register_square (the cross products once, then the reduction).
 At 16 and 32 limbs each kernel is separated operand scanning over a
 2n-limb stack buffer T:
   1. T = a*b, one row per limb of b (squaring: the cross products once,
@@ -368,6 +369,96 @@ def register_core(asm, n, square, plant_branch):
     return name
 
 
+def register_square(asm, n, plant_branch):
+    """The register square (8 limbs), in three steps.
+    1. The cross products a[i]*a[j] (i < j), row by row over a window of
+       registers that moves up as positions become final (row i finishes
+       2i+1 and 2i+2), each stored to the frame's X.
+    2. T = 2X + the squares: the doubling on the OF chain, the squares on
+       the CF chain, unbroken over all 2n positions (X[0] = X[2n-1] = 0);
+       T's low half into the reduction window, its high half back into X.
+    3. n reduction rows over the low half alone, as the register kernel's
+       (t[n] the row's top, the carries out of it kept in the register the
+       row clears); then the high half added, below 2m in all, as
+       a^2 + Q m < m^2 + R m.
+    r15: modulus limbs, rsi: a and then mInv, rdi/rcx: a product's low and
+    high halves, rax: zero."""
+    name = f"calvorn_mulx_sqr{n}_core"
+    minv_slot, r_slot = 8 * 2 * n, 8 * 2 * n + 8
+    frame = 8 * 2 * n + 16
+    begin_function(asm, name, exported=False)
+    prologue(asm, frame, CALLEE_SAVED_REGISTER_CORE)
+    asm(f"mov {q('rsp', r_slot)}, rdi")
+    asm(f"mov r15, {q('rdx', MOD_M)}")
+    asm(f"mov rax, {q('rdx', MOD_MINV)}")
+    asm(f"mov {q('rsp', minv_slot)}, rax")
+
+    def x(pos):
+        return q("rsp", 8 * pos)
+
+    free = list(ACCUMULATOR)
+    at = {}  # a position of the cross sum -> its register
+    for pos in range(1, n):
+        at[pos] = free.pop(0)
+        asm(f"xor {at[pos]}, {at[pos]}")
+    for i in range(n - 1):
+        # Row i: a[i]*a[i+1..n-1] at positions 2i+1 .. i+n, i+n new.
+        at[i + n] = free.pop(0)
+        asm(f"xor {at[i + n]}, {at[i + n]}")
+        asm(f"mov rdx, {q('rsi', 8 * i)}")
+        asm("xor eax, eax")
+        for j in range(i + 1, n):
+            asm(f"mulx rcx, rdi, {q('rsi', 8 * j)}")
+            asm(f"adcx {at[i + j]}, rdi")
+            asm(f"adox {at[i + j + 1]}, rcx")
+        asm(f"adcx {at[i + n]}, rax")
+        for pos in (2 * i + 1, 2 * i + 2) if i < n - 2 else range(2 * i + 1, 2 * n - 1):
+            asm(f"mov {x(pos)}, {at[pos]}")
+            free.append(at.pop(pos))
+
+    t = list(ACCUMULATOR)
+    asm("xor eax, eax")
+    for i in range(n):
+        asm(f"mov rdx, {q('rsi', 8 * i)}")
+        asm("mulx rcx, rdi, rdx")
+        for pos, half in ((2 * i, "rdi"), (2 * i + 1, "rcx")):
+            reg = t[pos] if pos < n else t[n]
+            if pos == 0:  # 2 * X[0] = 0 and no carry in
+                asm(f"mov {reg}, {half}")
+                continue
+            asm(f"mov {reg}, {'rax' if pos == 2 * n - 1 else x(pos)}")
+            asm(f"adox {reg}, {reg}")
+            asm(f"adcx {reg}, {half}")
+            if pos >= n:
+                asm(f"mov {x(pos)}, {reg}")
+
+    asm(f"mov rsi, {q('rsp', minv_slot)}")
+    asm(f"xor {t[n]}, {t[n]}")
+    for i in range(n):
+        asm(f"mov rdx, {t[0]}")
+        asm("imul rdx, rsi")
+        asm("xor eax, eax")
+        for j in range(n):
+            asm(f"mulx rcx, rdi, {q('r15', 8 * j)}")
+            asm(f"adcx {t[j]}, rdi")
+            asm(f"adox {t[j + 1]}, rcx")
+        asm(f"adcx {t[n]}, rax")
+        asm(f"adcx {t[0]}, rax")
+        asm(f"adox {t[0]}, rax")
+        t = t[1:] + t[:1]
+    for j in range(n):
+        asm(f"{'add' if j == 0 else 'adc'} {t[j]}, {x(n + j)}")
+    asm(f"adc {t[n]}, 0")
+    asm(f"mov rdi, {q('rsp', r_slot)}")
+    subtract_modulus_unless_below(asm, n, lambda j: t[j], t[n], "r15", "rsi", f".Lsqr{n}", plant_branch)
+    asm("xor eax, eax")
+    for slot in range(2 * n + 1):
+        asm(f"mov {q('rsp', 8 * slot)}, rax")
+    epilogue(asm, frame, CALLEE_SAVED_REGISTER_CORE)
+    end_function(asm, name)
+    return name
+
+
 def entry(asm, n, square, core_name):
     kind = "sqr" if square else "mul"
     name = f"calvorn_mulx_mont_{kind}{n}"
@@ -405,8 +496,13 @@ def generate(abi, plant_branch=False):
     asm.raw("\t.text")
     for n in LIMB_COUNTS:
         for square in (False, True):
-            make_core = register_core if n == REGISTER_LIMBS else core
-            entry(asm, n, square, make_core(asm, n, square, plant_branch))
+            if n != REGISTER_LIMBS:
+                core_name = core(asm, n, square, plant_branch)
+            elif square:
+                core_name = register_square(asm, n, plant_branch)
+            else:
+                core_name = register_core(asm, n, square, plant_branch)
+            entry(asm, n, square, core_name)
     if abi == "sysv":
         asm.raw('\t.section .note.GNU-stack,"",@progbits')
     return "\n".join(asm.lines) + "\n"
