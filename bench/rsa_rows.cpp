@@ -270,11 +270,16 @@ void AddRows(Suite &suite, int bits) {
         }
         row.floor = Repeat([ctx, floor] { floor(*ctx); });
         row.peer = Repeat(peer);
-        row.target = privateKey ? 1.03 : 1.5;
-        row.targetText = privateKey ? "≤ 1.03×" : "≤ 1.5×";
+        // Judged against OpenSSL; the cold-floor table against Mbed TLS.
+        row.target = privateKey ? 1.0 : 1.5;
+        row.targetText = privateKey ? "≤ 1.0× OpenSSL" : "≤ 1.5× OpenSSL";
+        row.targetAgainstPeer = true;
         if (alsoCold) {
             Row cold = row;
             cold.table = "RSA, cold floor";
+            cold.target = privateKey ? 1.03 : 1.5;
+            cold.targetText = privateKey ? "≤ 1.03×" : "≤ 1.5×";
+            cold.targetAgainstPeer = false;
             cold.floor = RepeatCold(CopyOf(*ctx), floor);
             cold.peer = nullptr;
             cold.extras.clear();
@@ -427,7 +432,8 @@ void AddRsaRows(Suite &suite) {
     suite.tables.push_back({"RSA", "Mbed TLS", "OpenSSL",
                             "Private-key rows: the Mbed TLS floor is CRT without blinding plus its check against e "
                             "(the library's private operation does the same); OpenSSL blinds. The path columns are "
-                            "the library capped to each RSA path, loaded once more per path.",
+                            "the library capped to each RSA path, loaded once more per path. The target judges "
+                            "the default path against OpenSSL.",
                             pathColumns});
     suite.tables.push_back({"RSA, cold floor", "cold Mbed TLS", "",
                             "The same floor with its Montgomery constants (RN, RP, RQ) dropped before every call: "
