@@ -4,6 +4,8 @@
 
 #include "rsa/rsa_paths.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

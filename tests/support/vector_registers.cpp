@@ -5,8 +5,9 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
 // calvorn_test_clear_vectors(width) zeroes the registers of that width;
-// calvorn_test_probe_call(function, args, out, width) clears them, makes the
-// call and stores them at out + 64 * r. Only general registers are touched
+// calvorn_test_probe_call(function, registerArgs, out, width, stackArgs,
+// stackWords) clears them, makes the call with six register arguments and
+// the given quadwords on the stack, and stores them at out + 64 * r. Only general registers are touched
 // between the call's return and the last store.
 __asm__(R"(
     .text
@@ -35,17 +36,28 @@ calvorn_test_clear_vectors:
     .hidden calvorn_test_probe_call
     .type calvorn_test_probe_call, @function
 calvorn_test_probe_call:
+    pushq %rbp
     pushq %rbx
     pushq %r12
     pushq %r13
     pushq %r14
+    pushq %r15
     subq $8, %rsp
+    movq %rsp, %rbp
     movq %rdi, %rbx
     movq %rsi, %r12
     movq %rdx, %r13
     movl %ecx, %r14d
-    pushq 56(%r12)
-    pushq 48(%r12)
+    # The stack arguments (r9 quadwords from r8) at the call's rsp, which
+    # stays 16-byte aligned.
+    leaq 1(%r9), %rax
+    andq $-2, %rax
+    shlq $3, %rax
+    subq %rax, %rsp
+    movq %r8, %rsi
+    movq %rsp, %rdi
+    movq %r9, %rcx
+    rep movsq
     movl %r14d, %edi
     call calvorn_test_clear_vectors
     movq 0(%r12), %rdi
@@ -70,17 +82,21 @@ calvorn_test_probe_call:
 4:  .irp r, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15
     movdqu %xmm\r, 64*\r(%r13)
     .endr
-5:  addq $24, %rsp
+5:  movq %rbp, %rsp
+    addq $8, %rsp
+    popq %r15
     popq %r14
     popq %r13
     popq %r12
     popq %rbx
+    popq %rbp
     ret
     .size calvorn_test_probe_call, .-calvorn_test_probe_call
 )");
 
 extern "C" void calvorn_test_clear_vectors(int width);
-extern "C" uint64_t calvorn_test_probe_call(const void *function, const uint64_t *args, uint8_t *out, int width);
+extern "C" uint64_t calvorn_test_probe_call(const void *function, const uint64_t *registerArgs, uint8_t *out, int width,
+                                            const uint64_t *stackArgs, std::size_t stackWords);
 
 namespace calvorn::test {
 
@@ -98,9 +114,11 @@ void ClearVectorRegisters() {
     calvorn_test_clear_vectors(static_cast<int>(VectorRegisterWidth()));
 }
 
-uint64_t ProbeVectorRegisters(const void *function, const uint64_t (&args)[8], VectorRegisters &out) {
+uint64_t ProbeVectorRegisters(const void *function, const uint64_t (&registerArgs)[6], const uint64_t *stackArgs,
+                              std::size_t stackWords, VectorRegisters &out) {
     std::memset(&out, 0, sizeof out);
-    return calvorn_test_probe_call(function, args, &out.bytes[0][0], static_cast<int>(VectorRegisterWidth()));
+    return calvorn_test_probe_call(function, registerArgs, &out.bytes[0][0], static_cast<int>(VectorRegisterWidth()),
+                                   stackArgs, stackWords);
 }
 
 }  // namespace calvorn::test
@@ -116,7 +134,8 @@ std::size_t VectorRegisterCount() {
     return 0;
 }
 void ClearVectorRegisters() {}
-uint64_t ProbeVectorRegisters(const void *, const uint64_t (&)[8], VectorRegisters &out) {
+uint64_t ProbeVectorRegisters(const void *, const uint64_t (&)[6], const uint64_t *, std::size_t,
+                              VectorRegisters &out) {
     std::memset(&out, 0, sizeof out);
     return 0;
 }
@@ -124,3 +143,12 @@ uint64_t ProbeVectorRegisters(const void *, const uint64_t (&)[8], VectorRegiste
 }  // namespace calvorn::test
 
 #endif
+
+namespace calvorn::test {
+
+uint64_t ProbeVectorRegisters(const void *function, const uint64_t (&args)[8], VectorRegisters &out) {
+    const uint64_t registerArgs[6] = {args[0], args[1], args[2], args[3], args[4], args[5]};
+    return ProbeVectorRegisters(function, registerArgs, args + 6, 2, out);
+}
+
+}  // namespace calvorn::test

@@ -29,4 +29,10 @@ struct VectorRegisters {
 // moment it returns. Gives the function's return value (rax).
 uint64_t ProbeVectorRegisters(const void *function, const uint64_t (&args)[8], VectorRegisters &out);
 
+// The same with six arguments in registers and `stackWords` quadwords on the
+// stack from the call's stack pointer up: a by-value structure passed in
+// memory (x86-64 System V) lies there, followed by the further arguments.
+uint64_t ProbeVectorRegisters(const void *function, const uint64_t (&registerArgs)[6], const uint64_t *stackArgs,
+                              std::size_t stackWords, VectorRegisters &out);
+
 }  // namespace calvorn::test
