@@ -5,8 +5,9 @@ GNU assembler source, for x86-64 System V (ELF) or Win64 (PE/COFF):
     gen_mulx.py --abi sysv|win64 -o OUT.S
 
 At 8 limbs the accumulator fits in registers: see register_core (CIOS) and
-register_square (the cross products once, then the reduction).
-At 16 and 32 limbs each kernel is separated operand scanning over a
+register_square (the cross products once, then the reduction). At 16 limbs
+every 8x8 block of products runs in registers against a stack buffer: see
+blocked_core. At 32 limbs each kernel is separated operand scanning over a
 2n-limb stack buffer T:
   1. T = a*b, one row per limb of b (squaring: the cross products once,
      doubled, plus the squares);
@@ -369,11 +370,37 @@ def register_core(asm, n, square, plant_branch):
     return name
 
 
+def cross_products(asm, a_limb, x):
+    """x(pos) = the sum of a[a_limb + i] * a[a_limb + j] (i < j < 8) at
+    positions 1..14, row by row over a window of registers that moves up as
+    positions become final (row i finishes 2i+1 and 2i+2). rsi: a."""
+    n = REGISTER_LIMBS
+    free = list(ACCUMULATOR)
+    at = {}  # a position of the cross sum -> its register
+    for pos in range(1, n):
+        at[pos] = free.pop(0)
+        asm(f"xor {at[pos]}, {at[pos]}")
+    for i in range(n - 1):
+        # Row i: a[i]*a[i+1..n-1] at positions 2i+1 .. i+n, i+n new.
+        at[i + n] = free.pop(0)
+        asm(f"xor {at[i + n]}, {at[i + n]}")
+        asm(f"mov rdx, {q('rsi', 8 * (a_limb + i))}")
+        asm("xor eax, eax")
+        for j in range(i + 1, n):
+            asm(f"mulx rcx, rdi, {q('rsi', 8 * (a_limb + j))}")
+            asm(f"adcx {at[i + j]}, rdi")
+            asm(f"adox {at[i + j + 1]}, rcx")
+        asm(f"adcx {at[i + n]}, rax")
+        for pos in (2 * i + 1, 2 * i + 2) if i < n - 2 else range(2 * i + 1, 2 * n - 1):
+            asm(f"mov {x(pos)}, {at[pos]}")
+            free.append(at.pop(pos))
+    assert not at
+
+
 def register_square(asm, n, plant_branch):
     """The register square (8 limbs), in three steps.
-    1. The cross products a[i]*a[j] (i < j), row by row over a window of
-       registers that moves up as positions become final (row i finishes
-       2i+1 and 2i+2), each stored to the frame's X.
+    1. The cross products a[i]*a[j] (i < j) into the frame's X
+       (cross_products).
     2. T = 2X + the squares: the doubling on the OF chain, the squares on
        the CF chain, unbroken over all 2n positions (X[0] = X[2n-1] = 0);
        T's low half into the reduction window, its high half back into X.
@@ -396,25 +423,7 @@ def register_square(asm, n, plant_branch):
     def x(pos):
         return q("rsp", 8 * pos)
 
-    free = list(ACCUMULATOR)
-    at = {}  # a position of the cross sum -> its register
-    for pos in range(1, n):
-        at[pos] = free.pop(0)
-        asm(f"xor {at[pos]}, {at[pos]}")
-    for i in range(n - 1):
-        # Row i: a[i]*a[i+1..n-1] at positions 2i+1 .. i+n, i+n new.
-        at[i + n] = free.pop(0)
-        asm(f"xor {at[i + n]}, {at[i + n]}")
-        asm(f"mov rdx, {q('rsi', 8 * i)}")
-        asm("xor eax, eax")
-        for j in range(i + 1, n):
-            asm(f"mulx rcx, rdi, {q('rsi', 8 * j)}")
-            asm(f"adcx {at[i + j]}, rdi")
-            asm(f"adox {at[i + j + 1]}, rcx")
-        asm(f"adcx {at[i + n]}, rax")
-        for pos in (2 * i + 1, 2 * i + 2) if i < n - 2 else range(2 * i + 1, 2 * n - 1):
-            asm(f"mov {x(pos)}, {at[pos]}")
-            free.append(at.pop(pos))
+    cross_products(asm, 0, x)
 
     t = list(ACCUMULATOR)
     asm("xor eax, eax")
@@ -459,6 +468,139 @@ def register_square(asm, n, plant_branch):
     return name
 
 
+# The blocked kernels (16 limbs): every 8x8 block of products runs over a
+# window of nine registers, as the register kernels' rows do, against the
+# frame's T (2n limbs and a top limb):
+#   square: T = the cross products of each half (cross_products) plus the
+#           low half times the high half, doubled, plus the squares;
+#   multiply: T = a*b by multiply_rows;
+# then the reduction in two blocks of 8 rows: the rows' q from the low half
+# of m in registers (kept in Q), then Q times the high half of m.
+BLOCK = 8
+# The frame: T (2n + 1 limbs), Q, mInv, r.
+Q_SLOT = 8 * (2 * 2 * BLOCK + 1)
+MINV_SLOT = Q_SLOT + 8 * BLOCK
+R_SLOT = MINV_SLOT + 8
+BLOCKED_FRAME = R_SLOT + 8
+
+
+def t_slot(pos):
+    return q("rsp", 8 * pos)
+
+
+def window_rows(asm, t, multiplier, multiplicand, base, load_top, store_low):
+    """T[base..] += X*Y for 8-limb X (multiplier(k): row k's limb, or None
+    to take q = t[0] * mInv, kept in Q[k]) and Y (multiplicand(j)). t[0..7]
+    hold positions base..base+7 and t[8] a carry at base+8 (0 to 2); each
+    row takes its top limb's own value from load_top(k) and leaves its low
+    limb to store_low(k) (None: the row cleared it). Returns t turned
+    eight times: positions base+8..base+15 and the carry at base+16."""
+    for k in range(BLOCK):
+        if multiplier is None:
+            asm(f"mov rdx, {t[0]}")
+            asm(f"imul rdx, {q('rsp', MINV_SLOT)}")
+            asm(f"mov {q('rsp', Q_SLOT + 8 * k)}, rdx")
+        else:
+            asm(f"mov rdx, {multiplier(k)}")
+        asm("xor eax, eax")
+        for j in range(BLOCK):
+            asm(f"mulx rcx, rdi, {multiplicand(j)}")
+            asm(f"adcx {t[j]}, rdi")
+            asm(f"adox {t[j + 1]}, rcx")
+        asm(f"adcx {t[BLOCK]}, {load_top(k)}")
+        if store_low is not None:
+            asm(f"mov {store_low(k)}, {t[0]}")
+        # The carries out of the top (both chains') go to the next position,
+        # into the register just freed; mov leaves the flags alone.
+        asm(f"mov {t[0]}, 0")
+        asm(f"adcx {t[0]}, rax")
+        asm(f"adox {t[0]}, rax")
+        t = t[1:] + t[:1]
+    return t
+
+
+def add_carry_up(asm, carry, first, last):
+    """T[first..last] += carry, the carry running to the end."""
+    for pos in range(first, last + 1):
+        asm(f"{'add' if pos == first else 'adc'} {t_slot(pos)}, {carry if pos == first else 0}")
+
+
+def blocked_core(asm, n, square, plant_branch):
+    assert n == 2 * BLOCK
+    kind = "sqr" if square else "mul"
+    name = f"calvorn_mulx_{kind}{n}_core"
+    prefix = f".L{kind}{n}"
+    begin_function(asm, name, exported=False)
+    prologue(asm, BLOCKED_FRAME, CALLEE_SAVED_REGISTER_CORE)
+    modulus = "rdx" if square else "rcx"
+    asm(f"mov {q('rsp', R_SLOT)}, rdi")
+    asm(f"mov r15, {q(modulus, MOD_M)}")
+    asm(f"mov rax, {q(modulus, MOD_MINV)}")
+    asm(f"mov {q('rsp', MINV_SLOT)}, rax")
+    asm("xor eax, eax")
+    asm(f"mov {t_slot(2 * n)}, rax")
+    t = list(ACCUMULATOR)
+    if square:
+        # The cross products: each half's own, then low times high at 8;
+        # none lands at 0, n - 1, n or 2n - 1.
+        for pos in (0, n - 1, n, 2 * n - 1):
+            asm(f"mov {t_slot(pos)}, rax")
+        cross_products(asm, 0, t_slot)
+        cross_products(asm, BLOCK, lambda pos: t_slot(n + pos))
+        for j in range(BLOCK):
+            asm(f"mov {t[j]}, {t_slot(BLOCK + j)}")
+        asm(f"xor {t[BLOCK]}, {t[BLOCK]}")
+        t = window_rows(asm, t, lambda k: q("rsi", 8 * k), lambda j: q("rsi", 8 * (BLOCK + j)), BLOCK,
+                        lambda k: t_slot(2 * BLOCK + k), lambda k: t_slot(BLOCK + k))
+        for j in range(BLOCK):
+            asm(f"mov {t_slot(2 * BLOCK + j)}, {t[j]}")
+        add_carry_up(asm, t[BLOCK], 3 * BLOCK, 2 * n - 1)
+        # T = 2X + the squares: the doubling on the OF chain, the squares
+        # on the CF chain, unbroken over all 2n positions.
+        asm("xor eax, eax")
+        for i in range(n):
+            asm(f"mov rdx, {q('rsi', 8 * i)}")
+            asm("mulx rcx, rdi, rdx")
+            for pos, half, reg in ((2 * i, "rdi", t[0]), (2 * i + 1, "rcx", t[1])):
+                asm(f"mov {reg}, {t_slot(pos)}")
+                asm(f"adox {reg}, {reg}")
+                asm(f"adcx {reg}, {half}")
+                asm(f"mov {t_slot(pos)}, {reg}")
+    else:
+        asm("mov r8, rdx")
+        multiply_rows(asm, n, prefix)
+
+    def m(j):
+        return q("r15", 8 * j)
+
+    for b in range(n // BLOCK):
+        base = BLOCK * b
+        for j in range(BLOCK):
+            asm(f"mov {t[j]}, {t_slot(base + j)}")
+        asm(f"xor {t[BLOCK]}, {t[BLOCK]}")
+        t = window_rows(asm, t, None, m, base, lambda k: t_slot(base + BLOCK + k), None)
+        t = window_rows(asm, t, lambda k: q("rsp", Q_SLOT + 8 * k), lambda j: m(BLOCK + j), base + BLOCK,
+                        lambda k: t_slot(base + 2 * BLOCK + k), lambda k: t_slot(base + BLOCK + k))
+        if b + 1 < n // BLOCK:
+            for j in range(BLOCK):
+                asm(f"mov {t_slot(base + 2 * BLOCK + j)}, {t[j]}")
+            add_carry_up(asm, t[BLOCK], base + 3 * BLOCK, 2 * n)
+    # R = T[n..n+7] and t[0..7], with the top t[8] plus T[2n]: below 2m.
+    asm(f"add {t[BLOCK]}, {t_slot(2 * n)}")
+    asm(f"mov rdi, {q('rsp', R_SLOT)}")
+
+    def limb(j):
+        return t_slot(n + j) if j < BLOCK else t[j - BLOCK]
+
+    subtract_modulus_unless_below(asm, n, limb, t[BLOCK], "r15", "rsi", prefix, plant_branch)
+    asm("xor eax, eax")
+    for slot in range(0, R_SLOT, 8):
+        asm(f"mov {q('rsp', slot)}, rax")
+    epilogue(asm, BLOCKED_FRAME, CALLEE_SAVED_REGISTER_CORE)
+    end_function(asm, name)
+    return name
+
+
 def entry(asm, n, square, core_name):
     kind = "sqr" if square else "mul"
     name = f"calvorn_mulx_mont_{kind}{n}"
@@ -496,7 +638,9 @@ def generate(abi, plant_branch=False):
     asm.raw("\t.text")
     for n in LIMB_COUNTS:
         for square in (False, True):
-            if n != REGISTER_LIMBS:
+            if n == 2 * BLOCK:
+                core_name = blocked_core(asm, n, square, plant_branch)
+            elif n != REGISTER_LIMBS:
                 core_name = core(asm, n, square, plant_branch)
             elif square:
                 core_name = register_square(asm, n, plant_branch)
