@@ -5,12 +5,12 @@ GNU assembler source, for x86-64 System V (ELF) or Win64 (PE/COFF):
     gen_mulx.py --abi sysv|win64 -o OUT.S
 
 At 8 limbs the accumulator fits in registers: see register_core (CIOS) and
-register_square (the cross products once, then the reduction). At 16 limbs
-every 8x8 block of products runs in registers against a stack buffer: see
-blocked_core. At 32 limbs each kernel is separated operand scanning over a
-2n-limb stack buffer T:
-  1. T = a*b, one row per limb of b (squaring: the cross products once,
-     doubled, plus the squares);
+register_square (the cross products once, then the reduction). At 16 and 32
+limbs each kernel is separated operand scanning over a 2n-limb stack buffer
+T:
+  1. T = a*b, one row per limb of b; squaring: the cross products once, in
+     8x8 blocks in registers (blocked_square_rows), doubled, plus the
+     squares;
   2. n reduction rows: q = T[i]*mInv, T[i..i+n-1] += q*m; the row's carry
      limb is kept in T[i], which that row just cleared;
   3. R = T[n..2n-1] + T[0..n-1] (the carries at their places), then
@@ -33,8 +33,8 @@ MOD_M, MOD_MINV = 0, 8
 # Core registers (System V view). r: rdi, a: rsi, b: r8, modulus limbs: r9,
 # mInv: r10, row pointer into T: rbx, row counter: rbp, high halves alternate
 # between rcx and r11, low halves r12, rax is zero or scratch, r13 the carry
-# and then the selection mask (in the reduction T[i]); r14 walks a
-# (squaring).
+# and then the selection mask (in the reduction T[i]). The blocked square
+# has registers of its own; r, m and mInv wait in the frame meanwhile.
 HIGH = ("rcx", "r11")
 CALLEE_SAVED_CORE = ("rbx", "rbp", "r12", "r13", "r14")
 
@@ -143,65 +143,6 @@ def multiply_rows(asm, n, prefix):
     row_loop(asm, f"{prefix}_mul_rows", n - 1, row)
 
 
-def square_rows(asm, n, prefix):
-    """T = a*a: the cross products a[i]*a[j] (i < j) once, doubled, plus the
-    squares a[i]^2 on the diagonal."""
-    # Row 0 of the cross products: T[1..n] = a[0]*a[1..n-1]; T[0] = 0.
-    asm(f"mov rdx, {q('rsi')}")
-    asm("xor eax, eax")
-    asm(f"mov {q('rsp')}, rax")
-    for j in range(1, n):
-        asm(f"mulx {HIGH[j % 2]}, r12, {q('rsi', 8 * j)}")
-        if j > 1:
-            asm(f"adcx r12, {HIGH[(j - 1) % 2]}")
-        asm(f"mov {q('rsp', 8 * j)}, r12")
-    asm(f"adcx {HIGH[(n - 1) % 2]}, rax")
-    asm(f"mov {q('rsp', 8 * n)}, {HIGH[(n - 1) % 2]}")
-    # Rows i = 1..n-2 have n-1-i products: fully unrolled, as their lengths
-    # differ (no loop over a length that would need a computed jump).
-    for i in range(1, n - 1):
-        asm(f"mov rdx, {q('rsi', 8 * i)}")
-        asm("xor eax, eax")
-        for k, j in enumerate(range(i + 1, n)):
-            pos = i + j
-            asm(f"mulx {HIGH[k % 2]}, r12, {q('rsi', 8 * j)}")
-            asm(f"adcx r12, {q('rsp', 8 * pos)}")
-            if k:
-                asm(f"adox r12, {HIGH[(k - 1) % 2]}")
-            asm(f"mov {q('rsp', 8 * pos)}, r12")
-        top = HIGH[(n - 2 - i) % 2]
-        asm(f"adcx {top}, rax")
-        asm(f"adox {top}, rax")
-        asm(f"mov {q('rsp', 8 * (i + n))}, {top}")
-    # T[2n-1] = 0, then T = 2*T + the squares: the doubling on the OF chain
-    # (T[k] + T[k] through ADOX), the squares on the CF chain, interleaved
-    # two limbs at a time.
-    asm("xor eax, eax")
-    asm(f"mov {q('rsp', 8 * (2 * n - 1))}, rax")
-
-    def diagonal():
-        asm(f"mov rdx, {q('r14')}")
-        asm("mulx r11, rcx, rdx")
-        asm(f"mov r12, {q('rbx')}")
-        asm("adox r12, r12")
-        asm("adcx r12, rcx")
-        asm(f"mov {q('rbx')}, r12")
-        asm(f"mov r12, {q('rbx', 8)}")
-        asm("adox r12, r12")
-        asm("adcx r12, r11")
-        asm(f"mov {q('rbx', 8)}, r12")
-
-    # The flags must survive from one limb of a to the next, so this is
-    # unrolled rather than a counted loop.
-    asm("mov rbx, rsp")
-    asm("mov r14, rsi")
-    for i in range(n):
-        diagonal()
-        if i + 1 < n:
-            asm("lea rbx, [rbx + 16]")
-            asm("lea r14, [r14 + 8]")
-
-
 def reduce_rows(asm, n, prefix):
     # r13 carries T[i] into row i, and rdx its q: both come from the step of
     # row i-1 that wrote T[i], so the next row need not wait for that store
@@ -275,7 +216,8 @@ def finish(asm, n, prefix, plant_branch):
 def core(asm, n, square, plant_branch):
     kind = "sqr" if square else "mul"
     name = f"calvorn_mulx_{kind}{n}_core"
-    frame = 8 * 2 * n
+    saved = 8 * 2 * n  # r, m and mInv across the blocked square
+    frame = saved + 24
     begin_function(asm, name, exported=False)
     prologue(asm, frame)
     # System V arguments: r, a, b (multiply only), modulus.
@@ -286,7 +228,11 @@ def core(asm, n, square, plant_branch):
     asm(f"mov r10, {q(modulus, MOD_MINV)}")
     prefix = f".L{kind}{n}"
     if square:
-        square_rows(asm, n, prefix)
+        for slot, reg in enumerate(("rdi", "r9", "r10")):
+            asm(f"mov {q('rsp', saved + 8 * slot)}, {reg}")
+        blocked_square_rows(asm, n)
+        for slot, reg in enumerate(("rdi", "r9", "r10")):
+            asm(f"mov {reg}, {q('rsp', saved + 8 * slot)}")
     else:
         multiply_rows(asm, n, prefix)
     reduce_rows(asm, n, prefix)
@@ -468,48 +414,34 @@ def register_square(asm, n, plant_branch):
     return name
 
 
-# The blocked kernels (16 limbs): every 8x8 block of products runs over a
-# window of nine registers, as the register kernels' rows do, against the
-# frame's T (2n limbs and a top limb):
-#   square: T = the cross products of each half (cross_products) plus the
-#           low half times the high half, doubled, plus the squares;
-#   multiply: T = a*b by multiply_rows;
-# then the reduction in two blocks of 8 rows: the rows' q from the low half
-# of m in registers (kept in Q), then Q times the high half of m.
+# The blocked square (16 and 32 limbs): T = a*a with every 8x8 block of
+# products over a window of nine registers, as the register kernels' rows
+# run: the cross products of each 8-limb block of a on its own
+# (cross_products) and of each pair of blocks, then doubled, plus the
+# squares. A window that ends one block of products is where the next one
+# starts, so each chain of blocks keeps its window in registers throughout.
 BLOCK = 8
-# The frame: T (2n + 1 limbs), Q, mInv, r.
-Q_SLOT = 8 * (2 * 2 * BLOCK + 1)
-MINV_SLOT = Q_SLOT + 8 * BLOCK
-R_SLOT = MINV_SLOT + 8
-BLOCKED_FRAME = R_SLOT + 8
 
 
 def t_slot(pos):
     return q("rsp", 8 * pos)
 
 
-def window_rows(asm, t, multiplier, multiplicand, base, load_top, store_low):
-    """T[base..] += X*Y for 8-limb X (multiplier(k): row k's limb, or None
-    to take q = t[0] * mInv, kept in Q[k]) and Y (multiplicand(j)). t[0..7]
-    hold positions base..base+7 and t[8] a carry at base+8 (0 to 2); each
-    row takes its top limb's own value from load_top(k) and leaves its low
-    limb to store_low(k) (None: the row cleared it). Returns t turned
-    eight times: positions base+8..base+15 and the carry at base+16."""
+def window_rows(asm, t, multiplier, multiplicand, base):
+    """T[base..] += X*Y for 8-limb X (multiplier(k): row k's limb) and Y
+    (multiplicand(j)). t[0..7] hold positions base..base+7 and t[8] a carry
+    at base+8 (0 to 2); each row adds its top limb's own value, T[base+8+k],
+    and leaves its low limb in T[base+k]. Returns t turned eight times:
+    positions base+8..base+15 and the carry at base+16."""
     for k in range(BLOCK):
-        if multiplier is None:
-            asm(f"mov rdx, {t[0]}")
-            asm(f"imul rdx, {q('rsp', MINV_SLOT)}")
-            asm(f"mov {q('rsp', Q_SLOT + 8 * k)}, rdx")
-        else:
-            asm(f"mov rdx, {multiplier(k)}")
+        asm(f"mov rdx, {multiplier(k)}")
         asm("xor eax, eax")
         for j in range(BLOCK):
             asm(f"mulx rcx, rdi, {multiplicand(j)}")
             asm(f"adcx {t[j]}, rdi")
             asm(f"adox {t[j + 1]}, rcx")
-        asm(f"adcx {t[BLOCK]}, {load_top(k)}")
-        if store_low is not None:
-            asm(f"mov {store_low(k)}, {t[0]}")
+        asm(f"adcx {t[BLOCK]}, {t_slot(base + BLOCK + k)}")
+        asm(f"mov {t_slot(base + k)}, {t[0]}")
         # The carries out of the top (both chains') go to the next position,
         # into the register just freed; mov leaves the flags alone.
         asm(f"mov {t[0]}, 0")
@@ -519,87 +451,46 @@ def window_rows(asm, t, multiplier, multiplicand, base, load_top, store_low):
     return t
 
 
-def add_carry_up(asm, carry, first, last):
-    """T[first..last] += carry, the carry running to the end."""
-    for pos in range(first, last + 1):
-        asm(f"{'add' if pos == first else 'adc'} {t_slot(pos)}, {carry if pos == first else 0}")
+def blocked_square_rows(asm, n):
+    """T = a*a (rsi: a); every register but rsi and rsp is spent."""
+    blocks = n // BLOCK
 
+    def limbs_of_a(block):
+        return lambda j: q("rsi", 8 * (BLOCK * block + j))
 
-def blocked_core(asm, n, square, plant_branch):
-    assert n == 2 * BLOCK
-    kind = "sqr" if square else "mul"
-    name = f"calvorn_mulx_{kind}{n}_core"
-    prefix = f".L{kind}{n}"
-    begin_function(asm, name, exported=False)
-    prologue(asm, BLOCKED_FRAME, CALLEE_SAVED_REGISTER_CORE)
-    modulus = "rdx" if square else "rcx"
-    asm(f"mov {q('rsp', R_SLOT)}, rdi")
-    asm(f"mov r15, {q(modulus, MOD_M)}")
-    asm(f"mov rax, {q(modulus, MOD_MINV)}")
-    asm(f"mov {q('rsp', MINV_SLOT)}, rax")
+    # Each block's own cross products (none lands on its first or last
+    # position), then block i times blocks i+1.. as one chain from 16i+8,
+    # its last window stored and its carry added up to T's top.
     asm("xor eax, eax")
-    asm(f"mov {t_slot(2 * n)}, rax")
-    t = list(ACCUMULATOR)
-    if square:
-        # The cross products: each half's own, then low times high at 8;
-        # none lands at 0, n - 1, n or 2n - 1.
-        for pos in (0, n - 1, n, 2 * n - 1):
+    for i in range(blocks):
+        for pos in (2 * BLOCK * i, 2 * BLOCK * i + 2 * BLOCK - 1):
             asm(f"mov {t_slot(pos)}, rax")
-        cross_products(asm, 0, t_slot)
-        cross_products(asm, BLOCK, lambda pos: t_slot(n + pos))
-        for j in range(BLOCK):
-            asm(f"mov {t[j]}, {t_slot(BLOCK + j)}")
-        asm(f"xor {t[BLOCK]}, {t[BLOCK]}")
-        t = window_rows(asm, t, lambda k: q("rsi", 8 * k), lambda j: q("rsi", 8 * (BLOCK + j)), BLOCK,
-                        lambda k: t_slot(2 * BLOCK + k), lambda k: t_slot(BLOCK + k))
-        for j in range(BLOCK):
-            asm(f"mov {t_slot(2 * BLOCK + j)}, {t[j]}")
-        add_carry_up(asm, t[BLOCK], 3 * BLOCK, 2 * n - 1)
-        # T = 2X + the squares: the doubling on the OF chain, the squares
-        # on the CF chain, unbroken over all 2n positions.
-        asm("xor eax, eax")
-        for i in range(n):
-            asm(f"mov rdx, {q('rsi', 8 * i)}")
-            asm("mulx rcx, rdi, rdx")
-            for pos, half, reg in ((2 * i, "rdi", t[0]), (2 * i + 1, "rcx", t[1])):
-                asm(f"mov {reg}, {t_slot(pos)}")
-                asm(f"adox {reg}, {reg}")
-                asm(f"adcx {reg}, {half}")
-                asm(f"mov {t_slot(pos)}, {reg}")
-    else:
-        asm("mov r8, rdx")
-        multiply_rows(asm, n, prefix)
-
-    def m(j):
-        return q("r15", 8 * j)
-
-    for b in range(n // BLOCK):
-        base = BLOCK * b
+    for i in range(blocks):
+        cross_products(asm, BLOCK * i, lambda pos, i=i: t_slot(2 * BLOCK * i + pos))
+    for i in range(blocks - 1):
+        t = list(ACCUMULATOR)
+        base = BLOCK * (2 * i + 1)
         for j in range(BLOCK):
             asm(f"mov {t[j]}, {t_slot(base + j)}")
         asm(f"xor {t[BLOCK]}, {t[BLOCK]}")
-        t = window_rows(asm, t, None, m, base, lambda k: t_slot(base + BLOCK + k), None)
-        t = window_rows(asm, t, lambda k: q("rsp", Q_SLOT + 8 * k), lambda j: m(BLOCK + j), base + BLOCK,
-                        lambda k: t_slot(base + 2 * BLOCK + k), lambda k: t_slot(base + BLOCK + k))
-        if b + 1 < n // BLOCK:
-            for j in range(BLOCK):
-                asm(f"mov {t_slot(base + 2 * BLOCK + j)}, {t[j]}")
-            add_carry_up(asm, t[BLOCK], base + 3 * BLOCK, 2 * n)
-    # R = T[n..n+7] and t[0..7], with the top t[8] plus T[2n]: below 2m.
-    asm(f"add {t[BLOCK]}, {t_slot(2 * n)}")
-    asm(f"mov rdi, {q('rsp', R_SLOT)}")
-
-    def limb(j):
-        return t_slot(n + j) if j < BLOCK else t[j - BLOCK]
-
-    subtract_modulus_unless_below(asm, n, limb, t[BLOCK], "r15", "rsi", prefix, plant_branch)
+        for other in range(i + 1, blocks):
+            t = window_rows(asm, t, limbs_of_a(i), limbs_of_a(other), BLOCK * (i + other))
+        end = BLOCK * (i + blocks)
+        for j in range(BLOCK):
+            asm(f"mov {t_slot(end + j)}, {t[j]}")
+        for pos in range(end + BLOCK, 2 * n):
+            asm(f"{'add' if pos == end + BLOCK else 'adc'} {t_slot(pos)}, {t[BLOCK] if pos == end + BLOCK else 0}")
+    # T = 2X + the squares: the doubling on the OF chain, the squares on the
+    # CF chain, unbroken over all 2n positions.
     asm("xor eax, eax")
-    for slot in range(0, R_SLOT, 8):
-        asm(f"mov {q('rsp', slot)}, rax")
-    epilogue(asm, BLOCKED_FRAME, CALLEE_SAVED_REGISTER_CORE)
-    end_function(asm, name)
-    return name
-
+    for i in range(n):
+        asm(f"mov rdx, {q('rsi', 8 * i)}")
+        asm("mulx rcx, rdi, rdx")
+        for pos, half, reg in ((2 * i, "rdi", "rbx"), (2 * i + 1, "rcx", "rbp")):
+            asm(f"mov {reg}, {t_slot(pos)}")
+            asm(f"adox {reg}, {reg}")
+            asm(f"adcx {reg}, {half}")
+            asm(f"mov {t_slot(pos)}, {reg}")
 
 def entry(asm, n, square, core_name):
     kind = "sqr" if square else "mul"
@@ -638,9 +529,7 @@ def generate(abi, plant_branch=False):
     asm.raw("\t.text")
     for n in LIMB_COUNTS:
         for square in (False, True):
-            if n == 2 * BLOCK:
-                core_name = blocked_core(asm, n, square, plant_branch)
-            elif n != REGISTER_LIMBS:
+            if n != REGISTER_LIMBS:
                 core_name = core(asm, n, square, plant_branch)
             elif square:
                 core_name = register_square(asm, n, plant_branch)
