@@ -64,6 +64,7 @@ protected:
     Bytes signature_;   // the peer's v1.5 signature of digest_
 
     void SetUp() override {
+        CALVORN_SKIP_UNLESS_RSA_PATH_RUNS(std::get<1>(GetParam()));
         const Path path = C().path;
         ciphertext_ =
             PeerEncrypt(key_, message_, path == Path::OaepDecrypt ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING);
@@ -256,8 +257,7 @@ const Case kCases[] = {
     {"PrivateOp", Path::PrivateOp, 1024},     {"PrivateOp", Path::PrivateOp, 2048},
 };
 INSTANTIATE_TEST_SUITE_P(RsaPaths, AllocationFailure,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(RunnableRsaPaths())),
-                         CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(AllRsaPaths())), CaseName);
 
 // The interposer itself: it must see the allocations of both the C
 // allocator and operator new, and refuse exactly the one asked for.

@@ -147,6 +147,7 @@ using Param = std::tuple<const RsaPath *, Shape>;
 
 class EngineDifferential : public ::testing::TestWithParam<Param> {
 protected:
+    void SetUp() override { CALVORN_SKIP_UNLESS_RSA_PATH_RUNS(std::get<0>(GetParam())); }
     const ForcedRsaPath forced_{std::get<0>(GetParam())};
     const Shape &shape_ = std::get<1>(GetParam());
 };
@@ -255,7 +256,7 @@ std::string ParamName(const ::testing::TestParamInfo<Param> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EngineDifferential,
-                         ::testing::Combine(::testing::ValuesIn(RunnableRsaPaths()), ::testing::ValuesIn(kShapes)),
+                         ::testing::Combine(::testing::ValuesIn(AllRsaPaths()), ::testing::ValuesIn(kShapes)),
                          ParamName);
 
 }  // namespace

@@ -76,6 +76,7 @@ TEST_P(RsaRegisters, NoKeyPartOrMessageLeftInAVectorRegister) {
     GTEST_SKIP() << "the sanitizers' runtimes copy memory through the vector registers: ordinary builds only";
 #endif
     if (VectorRegisterWidth() == 0) GTEST_SKIP() << "the register probe is written for x86-64";
+    CALVORN_SKIP_UNLESS_RSA_PATH_RUNS(GetParam());
     const ForcedRsaPath forced(GetParam());
     for (const int bits : {1024, 2048}) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
@@ -144,7 +145,7 @@ TEST_P(RsaRegisters, NoKeyPartOrMessageLeftInAVectorRegister) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RsaRegisters, testing::ValuesIn(RunnableRsaPaths()), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, RsaRegisters, testing::ValuesIn(AllRsaPaths()), PathName);
 
 }  // namespace
 }  // namespace calvorn::test

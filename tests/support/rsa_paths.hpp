@@ -11,15 +11,30 @@
 
 namespace calvorn::test {
 
-inline std::vector<const RsaPath *> RunnableRsaPaths() {
+inline bool RsaPathRuns(const RsaPath *path) {
+    return path->runs(ProcessorFeatures());
+}
+
+// Every path of the table, for parameterised tests: those this processor
+// does not run are skipped, with a line that says so.
+inline std::vector<const RsaPath *> AllRsaPaths() {
     std::size_t count = 0;
     const RsaPath *paths = RSA_Paths(count);
+    std::vector<const RsaPath *> all;
+    for (std::size_t i = 0; i < count; ++i) all.push_back(&paths[i]);
+    return all;
+}
+
+inline std::vector<const RsaPath *> RunnableRsaPaths() {
     std::vector<const RsaPath *> runnable;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (paths[i].runs(ProcessorFeatures())) runnable.push_back(&paths[i]);
+    for (const RsaPath *path : AllRsaPaths()) {
+        if (RsaPathRuns(path)) runnable.push_back(path);
     }
     return runnable;
 }
+
+#define CALVORN_SKIP_UNLESS_RSA_PATH_RUNS(path) \
+    if (!RsaPathRuns(path)) GTEST_SKIP() << "this processor does not run the " << (path)->name << " RSA path"
 
 inline std::string PathName(const ::testing::TestParamInfo<const RsaPath *> &info) {
     return info.param->name;
