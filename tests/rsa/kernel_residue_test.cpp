@@ -1,0 +1,145 @@
+// The RSA kernels wipe what they keep in their own frames: after each
+// Montgomery multiply and square (8, 16 and 32 limbs) and each
+// exponentiation pair, on every RSA path that runs here, no 16-octet window
+// of an operand, of the full product a*b (OpenSSL's), of an exponent or of
+// the result is left in the stack the call ran on. The engine's own residue
+// test cannot see these: a kernel's buffers hold products, not key parts.
+#include "owned_stack.hpp"
+#include "rsa_paths.hpp"
+#include "secret_windows.hpp"
+
+#include <openssl/bn.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace calvorn::test {
+namespace {
+
+using arith::Limb;
+using Limbs = std::vector<Limb>;
+
+constexpr std::size_t kWindow = 16;
+constexpr std::size_t kStackSize = 1024 * 1024;  // ThreadSanitizer reserves 900 KiB of a thread stack
+constexpr std::size_t kLimbCounts[3] = {8, 16, 32};
+
+struct BnFree {
+    void operator()(BIGNUM *bn) const { BN_free(bn); }
+};
+using Bn = std::unique_ptr<BIGNUM, BnFree>;
+
+Bn ToBn(const Limbs &x) {
+    return Bn(BN_lebin2bn(reinterpret_cast<const unsigned char *>(x.data()), static_cast<int>(8 * x.size()), nullptr));
+}
+
+// a*b in 2n limbs, by OpenSSL.
+Limbs Product(const Limbs &a, const Limbs &b) {
+    const std::unique_ptr<BN_CTX, void (*)(BN_CTX *)> ctx(BN_CTX_new(), BN_CTX_free);
+    const Bn ba = ToBn(a), bb = ToBn(b);
+    Bn product(BN_new());
+    Limbs limbs(2 * a.size());
+    EXPECT_TRUE(BN_mul(product.get(), ba.get(), bb.get(), ctx.get()) == 1 &&
+                BN_bn2lebinpad(product.get(), reinterpret_cast<unsigned char *>(limbs.data()),
+                               static_cast<int>(8 * limbs.size())) > 0);
+    return limbs;
+}
+
+void Add(SecretWindows &windows, const std::string &name, const Limbs &x) {
+    windows.Add(name, reinterpret_cast<const uint8_t *>(x.data()), 8 * x.size());
+}
+
+Limb NegatedInverse(Limb m0) {
+    Limb x = m0;  // right to 3 bits for odd m0; Newton doubles them
+    for (int i = 0; i < 5; ++i) x *= 2 - m0 * x;
+    return 0 - x;
+}
+
+// A random full-width odd modulus and two operands below it.
+struct Operands {
+    Limbs m, a, b;
+};
+Operands RandomOperands(std::size_t n, std::mt19937_64 &random) {
+    Operands o{Limbs(n), Limbs(n), Limbs(n)};
+    for (std::size_t i = 0; i < n; ++i) o.m[i] = random(), o.a[i] = random(), o.b[i] = random();
+    o.m[0] |= 1;
+    o.m[n - 1] |= Limb{1} << 63;
+    o.a[n - 1] >>= 1, o.b[n - 1] >>= 1;
+    return o;
+}
+
+// The windows of `secrets` left on a fresh stack by routine().
+template <typename Routine>
+std::vector<SecretWindows::Hit> LeftBehind(Routine routine, const SecretWindows &secrets) {
+    OwnedStack stack(kStackSize);
+    stack.Run(routine);
+    return secrets.Find(stack.data(), stack.size());
+}
+
+std::string Described(const std::vector<SecretWindows::Hit> &hits) {
+    return hits.empty() ? "" : std::to_string(hits.size()) + " windows, the first of " + hits.front().name;
+}
+
+using KernelResidue = testing::TestWithParam<const RsaPath *>;
+
+TEST_P(KernelResidue, NoOperandProductOrResultLeftInTheKernelsFrames) {
+    CALVORN_SKIP_UNLESS_RSA_PATH_RUNS(GetParam());
+    const arith::ArithKernels *kernels = GetParam()->kernel;
+    if (kernels == nullptr) GTEST_SKIP() << "Mbed TLS's integers: no kernels of the library's own";
+    std::mt19937_64 random(7);
+    for (std::size_t size = 0; size < 3; ++size) {
+        const std::size_t n = kLimbCounts[size];
+        SCOPED_TRACE(std::to_string(n) + " limbs");
+        Operands o = RandomOperands(n, random);
+        const arith::MontModulus modulus{o.m.data(), NegatedInverse(o.m[0]), n};
+        Limbs r(n);
+
+        SecretWindows product(kWindow);
+        Add(product, "a", o.a);
+        Add(product, "b", o.b);
+        Add(product, "a*b", Product(o.a, o.b));
+        kernels->mul[size](r.data(), o.a.data(), o.b.data(), modulus);  // the result, to look for
+        Add(product, "the result", r);
+        EXPECT_EQ(
+            Described(LeftBehind([&] { kernels->mul[size](r.data(), o.a.data(), o.b.data(), modulus); }, product)), "")
+            << "multiply";
+
+        SecretWindows square(kWindow);
+        Add(square, "a", o.a);
+        Add(square, "a*a", Product(o.a, o.a));
+        kernels->sqr[size](r.data(), o.a.data(), modulus);
+        Add(square, "the result", r);
+        EXPECT_EQ(Described(LeftBehind([&] { kernels->sqr[size](r.data(), o.a.data(), modulus); }, square)), "")
+            << "square";
+    }
+    for (std::size_t size = 0; size < 2; ++size) {
+        if (kernels->expPair[size] == nullptr) continue;  // the engine's generic pair over the kernels above
+        const std::size_t n = kLimbCounts[size];
+        SCOPED_TRACE(std::to_string(n) + "-limb exponentiation pair");
+        Operands first = RandomOperands(n, random), second = RandomOperands(n, random);
+        const arith::MontModulus moduli[2] = {{first.m.data(), NegatedInverse(first.m[0]), n},
+                                              {second.m.data(), NegatedInverse(second.m[0]), n}};
+        Limbs r0(n), r1(n);
+        Limb *const results[2] = {r0.data(), r1.data()};
+        const Limb *const bases[2] = {first.a.data(), second.a.data()};
+        const Limb *const exponents[2] = {first.b.data(), second.b.data()};
+        const arith::MontModulus *const modulusOf[2] = {&moduli[0], &moduli[1]};
+        kernels->expPair[size](results, bases, exponents, modulusOf);
+        SecretWindows secrets(kWindow);
+        for (const auto &[name, value] :
+             {std::pair{"a base", &first.a}, std::pair{"a base", &second.a}, std::pair{"an exponent", &first.b},
+              std::pair{"an exponent", &second.b}, std::pair{"a result", &r0}, std::pair{"a result", &r1}}) {
+            Add(secrets, name, *value);
+        }
+        EXPECT_EQ(Described(LeftBehind([&] { kernels->expPair[size](results, bases, exponents, modulusOf); }, secrets)),
+                  "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, KernelResidue, testing::ValuesIn(AllRsaPaths()), PathName);
+
+}  // namespace
+}  // namespace calvorn::test
