@@ -8,6 +8,7 @@
 //
 //   valgrind --error-exitcode=99 rsa_arith_kernels_ct
 #include "frame/cpu_features.hpp"
+#include "montgomery_operands.hpp"
 #include "rsa/arith/ifma_kernels.hpp"
 #include "rsa/arith/kernels.hpp"
 #include "rsa/arith/mulx_kernels.hpp"
@@ -36,26 +37,7 @@ void Public(T *data, std::size_t count) {
     VALGRIND_MAKE_MEM_DEFINED(data, count * sizeof(T));
 }
 
-Limb NegatedInverse(Limb m0) {
-    Limb x = m0;  // right to 3 bits for odd m0; Newton doubles them
-    for (int i = 0; i < 5; ++i) x *= 2 - m0 * x;
-    return 0 - x;
-}
-
-struct Operands {
-    Limbs m, a, b;
-    MontModulus modulus;
-};
-
-Operands RandomOperands(std::size_t n, std::mt19937_64 &random) {
-    Operands o{Limbs(n), Limbs(n), Limbs(n), {}};
-    for (std::size_t i = 0; i < n; ++i) o.m[i] = random(), o.a[i] = random(), o.b[i] = random();
-    o.m[0] |= 1;
-    o.m[n - 1] |= Limb{1} << 63;
-    o.a[n - 1] >>= 1, o.b[n - 1] >>= 1;  // below m
-    o.modulus = {o.m.data(), NegatedInverse(o.m[0]), n};
-    return o;
-}
+using Operands = test::MontgomeryOperands;
 
 void MarkSecret(Operands &o) {
     Secret(o.m.data(), o.m.size());
@@ -86,7 +68,7 @@ void MontgomeryKernels(const char *path, const ArithKernels &kernels) {
     for (std::size_t size = 0; size < 3; ++size) {
         const std::size_t n = kLimbCounts[size];
         if (kernels.mul[size] == nullptr) continue;
-        Operands o = RandomOperands(n, random);
+        Operands o = test::RandomMontgomeryOperands(n, random);
         Limbs product(n), square(n), secretProduct(n), secretSquare(n);
         kernels.mul[size](product.data(), o.a.data(), o.b.data(), o.modulus);
         kernels.sqr[size](square.data(), o.a.data(), o.modulus);
@@ -106,7 +88,7 @@ void ExpPairKernel(const char *path, const ArithKernels &kernels) {
     for (std::size_t size = 0; size < 2; ++size) {
         const std::size_t n = kLimbCounts[size];
         if (kernels.expPair[size] == nullptr) continue;
-        Operands o[2] = {RandomOperands(n, random), RandomOperands(n, random)};
+        Operands o[2] = {test::RandomMontgomeryOperands(n, random), test::RandomMontgomeryOperands(n, random)};
         Limbs publicRun[2] = {Limbs(n), Limbs(n)}, secretRun[2] = {Limbs(n), Limbs(n)};
         const Limb *const base[2] = {o[0].a.data(), o[1].a.data()};
         const Limb *const exponent[2] = {o[0].b.data(), o[1].b.data()};

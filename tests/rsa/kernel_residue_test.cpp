@@ -4,6 +4,7 @@
 // of an operand, of the full product a*b (OpenSSL's), of an exponent or of
 // the result is left in the stack the call ran on. The engine's own residue
 // test cannot see these: a kernel's buffers hold products, not key parts.
+#include "montgomery_operands.hpp"
 #include "owned_stack.hpp"
 #include "rsa_paths.hpp"
 #include "secret_windows.hpp"
@@ -52,25 +53,6 @@ void Add(SecretWindows &windows, const std::string &name, const Limbs &x) {
     windows.Add(name, reinterpret_cast<const uint8_t *>(x.data()), 8 * x.size());
 }
 
-Limb NegatedInverse(Limb m0) {
-    Limb x = m0;  // right to 3 bits for odd m0; Newton doubles them
-    for (int i = 0; i < 5; ++i) x *= 2 - m0 * x;
-    return 0 - x;
-}
-
-// A random full-width odd modulus and two operands below it.
-struct Operands {
-    Limbs m, a, b;
-};
-Operands RandomOperands(std::size_t n, std::mt19937_64 &random) {
-    Operands o{Limbs(n), Limbs(n), Limbs(n)};
-    for (std::size_t i = 0; i < n; ++i) o.m[i] = random(), o.a[i] = random(), o.b[i] = random();
-    o.m[0] |= 1;
-    o.m[n - 1] |= Limb{1} << 63;
-    o.a[n - 1] >>= 1, o.b[n - 1] >>= 1;
-    return o;
-}
-
 // The windows of `secrets` left on a fresh stack by routine().
 template <typename Routine>
 std::vector<SecretWindows::Hit> LeftBehind(Routine routine, const SecretWindows &secrets) {
@@ -93,8 +75,8 @@ TEST_P(KernelResidue, NoOperandProductOrResultLeftInTheKernelsFrames) {
     for (std::size_t size = 0; size < 3; ++size) {
         const std::size_t n = kLimbCounts[size];
         SCOPED_TRACE(std::to_string(n) + " limbs");
-        Operands o = RandomOperands(n, random);
-        const arith::MontModulus modulus{o.m.data(), NegatedInverse(o.m[0]), n};
+        const MontgomeryOperands o = RandomMontgomeryOperands(n, random);
+        const arith::MontModulus &modulus = o.modulus;
         Limbs r(n);
 
         SecretWindows product(kWindow);
@@ -119,21 +101,21 @@ TEST_P(KernelResidue, NoOperandProductOrResultLeftInTheKernelsFrames) {
         if (kernels->expPair[size] == nullptr) continue;  // the engine's generic pair over the kernels above
         const std::size_t n = kLimbCounts[size];
         SCOPED_TRACE(std::to_string(n) + "-limb exponentiation pair");
-        Operands first = RandomOperands(n, random), second = RandomOperands(n, random);
-        const arith::MontModulus moduli[2] = {{first.m.data(), NegatedInverse(first.m[0]), n},
-                                              {second.m.data(), NegatedInverse(second.m[0]), n}};
+        const MontgomeryOperands first = RandomMontgomeryOperands(n, random),
+                                 second = RandomMontgomeryOperands(n, random);
         Limbs r0(n), r1(n);
         Limb *const results[2] = {r0.data(), r1.data()};
         const Limb *const bases[2] = {first.a.data(), second.a.data()};
         const Limb *const exponents[2] = {first.b.data(), second.b.data()};
-        const arith::MontModulus *const modulusOf[2] = {&moduli[0], &moduli[1]};
+        const arith::MontModulus *const modulusOf[2] = {&first.modulus, &second.modulus};
         kernels->expPair[size](results, bases, exponents, modulusOf);
         SecretWindows secrets(kWindow);
-        for (const auto &[name, value] :
-             {std::pair{"a base", &first.a}, std::pair{"a base", &second.a}, std::pair{"an exponent", &first.b},
-              std::pair{"an exponent", &second.b}, std::pair{"a result", &r0}, std::pair{"a result", &r1}}) {
-            Add(secrets, name, *value);
-        }
+        Add(secrets, "a base", first.a);
+        Add(secrets, "a base", second.a);
+        Add(secrets, "an exponent", first.b);
+        Add(secrets, "an exponent", second.b);
+        Add(secrets, "a result", r0);
+        Add(secrets, "a result", r1);
         EXPECT_EQ(Described(LeftBehind([&] { kernels->expPair[size](results, bases, exponents, modulusOf); }, secrets)),
                   "");
     }
