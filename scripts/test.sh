@@ -34,7 +34,7 @@ fi
 suite_start=$SECONDS
 # The tool's tests need the openssl, python3 and xxd programs and GNU time;
 # without them CMake leaves those tests out.
-need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_TOOLS_PACKAGES[@]}" time
+need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_TOOLS_PACKAGES[@]}"
 # Explicitly on: scripts/demo.sh shares build/ and configures it without tests.
 build_tree build -DCALVORN_BUILD_TESTS=ON
 (cd build && ctest --output-on-failure --no-tests=error --parallel "$(calvorn_jobs)" --label-exclude slow)

@@ -9,10 +9,9 @@ cd "$(dirname "$0")/../.."
 
 need_packages "${CALVORN_BASE_PACKAGES[@]}"
 start=$SECONDS
-# Every test the run below selects; a residue test left out is "not run".
-tests=(rsa_stack_residue_test rsa_register_residue_test rsa_kernel_residue_test symmetric_aes_stack_residue_test
-    symmetric_register_residue_test)
 cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DCALVORN_BUILD_EXAMPLES=OFF -DCALVORN_BUILD_TOOLS=OFF >/dev/null
+mapfile -t tests < <(test_targets build-debug -R '_residue_test$')
+[ ${#tests[@]} -gt 0 ] || exit 1
 cmake --build build-debug --parallel "$(calvorn_jobs)" --target "${tests[@]}"
 (cd build-debug && ctest --output-on-failure --no-tests=error --parallel "$(calvorn_jobs)" -R '_residue_test$')
 echo "debug residue leg: $((SECONDS - start)) s"

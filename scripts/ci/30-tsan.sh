@@ -8,9 +8,8 @@ cd "$(dirname "$0")/../.."
 need_packages "${CALVORN_BASE_PACKAGES[@]}"
 start=$SECONDS
 cmake -S . -B build-tsan -DCALVORN_SANITIZE=thread -DCALVORN_BUILD_EXAMPLES=OFF >/dev/null
-# With calvorn_add_test a test and its binary share one name.
-mapfile -t tests < <(cd build-tsan && ctest -N -L concurrency | sed -n 's/^ *Test *#[0-9]*: //p')
-[ ${#tests[@]} -gt 0 ] || { echo "no test labelled concurrency" >&2; exit 1; }
+mapfile -t tests < <(test_targets build-tsan -L concurrency)
+[ ${#tests[@]} -gt 0 ] || exit 1
 cmake --build build-tsan --parallel "$(calvorn_jobs)" --target "${tests[@]}"
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

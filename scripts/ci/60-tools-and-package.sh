@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/common.sh
 
-need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_TOOLS_PACKAGES[@]}" time lintian
+need_packages "${CALVORN_BASE_PACKAGES[@]}" "${CALVORN_TOOLS_PACKAGES[@]}" lintian
 build_tree build-pkg -DCALVORN_BUILD_TESTS=OFF -DCALVORN_BUILD_TOOLS=ON -DCALVORN_BUILD_EXAMPLES=OFF \
     -DCMAKE_INSTALL_LIBDIR=lib
 

@@ -25,14 +25,13 @@ models=(
     "max,-xsave=aesni,pclmul,bmi2,adx"
 )
 
-need_packages "${CALVORN_BASE_PACKAGES[@]}" python3 qemu-user
+need_packages "${CALVORN_BASE_PACKAGES[@]}" qemu-user
 start=$SECONDS
 qemu-x86_64 --version | sed -n 1p
 cmake -S . -B build -DCALVORN_BUILD_TESTS=ON >/dev/null
 selection=(-R '^symmetric_' -LE '^(slow|compile)$')
-# With calvorn_add_test a test and its binary share one name.
-mapfile -t tests < <(cd build && ctest -N "${selection[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
-[ ${#tests[@]} -gt 0 ] || { echo "no symmetric tests" >&2; exit 1; }
+mapfile -t tests < <(test_targets build "${selection[@]}")
+[ ${#tests[@]} -gt 0 ] || exit 1
 cmake --build build --parallel "$(calvorn_jobs)" --target "${tests[@]}"
 (cd build && ctest --show-only=json-v1 "${selection[@]}") >build/emulated-cpus-tests.json
 

@@ -25,7 +25,7 @@ root=$work/root
 mirror=$(debian_mirror)
 # What test.sh and demo.sh install for themselves, named for trixie, so
 # that nothing is fetched inside (the system has no network set up).
-packages=$(IFS=,; echo "${CALVORN_BASE_PACKAGES[*]},${CALVORN_TOOLS_PACKAGES[*]},time")
+packages=$(IFS=,; echo "${CALVORN_BASE_PACKAGES[*]},${CALVORN_TOOLS_PACKAGES[*]}")
 cache=$work/$suite-$(printf '%s\n' "$mirror" "$packages" | sha256sum | cut -c1-16).tar
 
 remove_root() {

@@ -7,6 +7,18 @@ calvorn_jobs() { nproc 2>/dev/null || echo 2; }
 # x86-64 RSA kernels' assembly, run by the build).
 CALVORN_BASE_PACKAGES=(cmake make g++ binutils python3 libmbedtls-dev libssl-dev libgtest-dev)
 
+# test_targets DIR CTEST-SELECTION...: the names of the tests configured in
+# build tree DIR that the selection picks, one per line; with
+# calvorn_add_test a test and its binary share one name, so these are the
+# targets to build. Fails when the selection picks none.
+test_targets() {
+    local dir=$1 names
+    shift
+    names=$(cd "$dir" && ctest -N "$@" | sed -n 's/^ *Test *#[0-9]*: //p')
+    [ -n "$names" ] || { echo "no test in $dir matches: $*" >&2; return 1; }
+    echo "$names"
+}
+
 # need_packages PKG...: installs what is missing when running as root,
 # otherwise prints the command to run and stops.
 need_packages() {
@@ -51,7 +63,7 @@ build_tree() {
 
 # What the command-line tool's tests, the demo's OpenSSL checks and the
 # Debian packaging need besides the base packages.
-CALVORN_TOOLS_PACKAGES=(openssl python3 xxd file dpkg-dev pkg-config man-db)
+CALVORN_TOOLS_PACKAGES=(openssl xxd file dpkg-dev pkg-config man-db time)
 
 # What cross-building the Windows DLLs needs: the toolchain, and Debian's
 # Mbed TLS, whose source package is cross-built at the same version.

@@ -242,51 +242,53 @@ def core(asm, n, square, plant_branch):
     return name
 
 
-# The register kernel (8 limbs): the accumulator t[0..8] lives in nine
+def mulx_row(asm, t, operand, count):
+    """t[0..count] += rdx * operand(0..count-1): the low halves on the CF
+    chain, the high halves one register up on the OF chain. The carries out
+    of t[count] are the caller's."""
+    for j in range(count):
+        asm(f"mulx rcx, rdi, {operand(j)}")
+        asm(f"adcx {t[j]}, rdi")
+        asm(f"adox {t[j + 1]}, rcx")
+
+
+# The register multiply (8 limbs): the accumulator t[0..8] lives in nine
 # registers and each limb of b runs one multiply row and one reduction row
 # over it (CIOS); t's names rotate instead of its values moving. b is
-# copied to the frame first, as its pointer's register is needed for t
-# (squaring reads a's limbs through a's pointer); the frame also keeps mInv
-# and r.
+# copied to the frame first, as its pointer's register is needed for t; the
+# frame also keeps mInv and r. (The square has a kernel of its own.)
 REGISTER_LIMBS = 8
 ACCUMULATOR = ("rbx", "rbp", "r8", "r9", "r10", "r11", "r12", "r13", "r14")
 CALLEE_SAVED_REGISTER_CORE = ("rbx", "rbp", "r12", "r13", "r14", "r15")
 
 
-def register_core(asm, n, square, plant_branch):
+def register_core(asm, n, plant_branch):
     """r15: modulus limbs, rsi: a, rdi/rcx: a product's low/high halves,
     rax: zero."""
-    kind = "sqr" if square else "mul"
-    name = f"calvorn_mulx_{kind}{n}_core"
+    name = f"calvorn_mulx_mul{n}_core"
     minv_slot, r_slot, carry_slot = 8 * n, 8 * n + 8, 8 * n + 16
     frame = 8 * n + 24
     begin_function(asm, name, exported=False)
     prologue(asm, frame, CALLEE_SAVED_REGISTER_CORE)
-    modulus = "rdx" if square else "rcx"
     asm(f"mov {q('rsp', r_slot)}, rdi")
-    asm(f"mov r15, {q(modulus, MOD_M)}")
-    asm(f"mov rax, {q(modulus, MOD_MINV)}")
+    asm(f"mov r15, {q('rcx', MOD_M)}")
+    asm(f"mov rax, {q('rcx', MOD_MINV)}")
     asm(f"mov {q('rsp', minv_slot)}, rax")
-    multiplier = "rsi" if square else "rsp"
-    if not square:
-        for j in range(n):
-            asm(f"mov rax, {q('rdx', 8 * j)}")
-            asm(f"mov {q('rsp', 8 * j)}, rax")
+    for j in range(n):
+        asm(f"mov rax, {q('rdx', 8 * j)}")
+        asm(f"mov {q('rsp', 8 * j)}, rax")
     for reg in ACCUMULATOR:
         asm(f"xor {reg}, {reg}")
     t = list(ACCUMULATOR)
 
     def row(pointer):
-        for j in range(n):
-            asm(f"mulx rcx, rdi, {q(pointer, 8 * j)}")
-            asm(f"adcx {t[j]}, rdi")
-            asm(f"adox {t[j + 1]}, rcx")
+        mulx_row(asm, t, lambda j: q(pointer, 8 * j), n)
         asm(f"adcx {t[n]}, rax")
 
     for i in range(n):
         # t += a*b[i], with t < 2m: the carry out of t[n], one bit at most
         # (both chains' together), is kept in the frame.
-        asm(f"mov rdx, {q(multiplier, 8 * i)}")
+        asm(f"mov rdx, {q('rsp', 8 * i)}")
         asm("xor eax, eax")
         row("rsi")
         asm("mov ecx, 0")
@@ -305,9 +307,9 @@ def register_core(asm, n, square, plant_branch):
         asm(f"add {t[0]}, {q('rsp', carry_slot)}")
         t = t[1:] + t[:1]
     asm(f"mov rdi, {q('rsp', r_slot)}")
-    subtract_modulus_unless_below(asm, n, lambda j: t[j], t[n], "r15", "rsi", f".L{kind}{n}", plant_branch)
+    subtract_modulus_unless_below(asm, n, lambda j: t[j], t[n], "r15", "rsi", f".Lmul{n}", plant_branch)
     asm("xor eax, eax")
-    for j in range(0 if square else n):
+    for j in range(n):
         asm(f"mov {q('rsp', 8 * j)}, rax")
     asm(f"mov {q('rsp', minv_slot)}, rax")
     asm(f"mov {q('rsp', carry_slot)}, rax")
@@ -332,10 +334,8 @@ def cross_products(asm, a_limb, x):
         asm(f"xor {at[i + n]}, {at[i + n]}")
         asm(f"mov rdx, {q('rsi', 8 * (a_limb + i))}")
         asm("xor eax, eax")
-        for j in range(i + 1, n):
-            asm(f"mulx rcx, rdi, {q('rsi', 8 * (a_limb + j))}")
-            asm(f"adcx {at[i + j]}, rdi")
-            asm(f"adox {at[i + j + 1]}, rcx")
+        mulx_row(asm, [at[i + j] for j in range(i + 1, n + 1)], lambda k: q("rsi", 8 * (a_limb + i + 1 + k)),
+                 n - 1 - i)
         asm(f"adcx {at[i + n]}, rax")
         for pos in (2 * i + 1, 2 * i + 2) if i < n - 2 else range(2 * i + 1, 2 * n - 1):
             asm(f"mov {x(pos)}, {at[pos]}")
@@ -393,10 +393,7 @@ def register_square(asm, n, plant_branch):
         asm(f"mov rdx, {t[0]}")
         asm("imul rdx, rsi")
         asm("xor eax, eax")
-        for j in range(n):
-            asm(f"mulx rcx, rdi, {q('r15', 8 * j)}")
-            asm(f"adcx {t[j]}, rdi")
-            asm(f"adox {t[j + 1]}, rcx")
+        mulx_row(asm, t, lambda j: q("r15", 8 * j), n)
         asm(f"adcx {t[n]}, rax")
         asm(f"adcx {t[0]}, rax")
         asm(f"adox {t[0]}, rax")
@@ -436,10 +433,7 @@ def window_rows(asm, t, multiplier, multiplicand, base):
     for k in range(BLOCK):
         asm(f"mov rdx, {multiplier(k)}")
         asm("xor eax, eax")
-        for j in range(BLOCK):
-            asm(f"mulx rcx, rdi, {multiplicand(j)}")
-            asm(f"adcx {t[j]}, rdi")
-            asm(f"adox {t[j + 1]}, rcx")
+        mulx_row(asm, t, multiplicand, BLOCK)
         asm(f"adcx {t[BLOCK]}, {t_slot(base + BLOCK + k)}")
         asm(f"mov {t_slot(base + k)}, {t[0]}")
         # The carries out of the top (both chains') go to the next position,
@@ -534,7 +528,7 @@ def generate(abi, plant_branch=False):
             elif square:
                 core_name = register_square(asm, n, plant_branch)
             else:
-                core_name = register_core(asm, n, square, plant_branch)
+                core_name = register_core(asm, n, plant_branch)
             entry(asm, n, square, core_name)
     if abi == "sysv":
         asm.raw('\t.section .note.GNU-stack,"",@progbits')
