@@ -1,7 +1,8 @@
 #include "rsa/mbedtls_rsa.hpp"
 
 #include "frame/status.hpp"
-#include "frame/work_buffer.hpp"
+#include "frame/wipe_on_exit.hpp"
+#include "rsa/block_limits.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -24,8 +25,7 @@ Status ReadLittleEndian(Mpi &target, const uint8_t *field, std::size_t length) n
 }  // namespace
 
 Status BuildKey(MbedKey &key, const RSA_KeyRecord &record, int32_t keyUnits) noexcept {
-    const auto bigField = static_cast<std::size_t>(128 * keyUnits);
-    const auto halfField = static_cast<std::size_t>(64 * keyUnits);
+    const std::size_t bigField = FullFieldLen(keyUnits), halfField = HalfFieldLen(keyUnits);
     CALVORN_CHECK(ReadLittleEndian(key.n, record.n, bigField));
     // e is stored as a little-endian word like every other field.
     CALVORN_CHECK(ReadLittleEndian(key.e, reinterpret_cast<const uint8_t *>(&record.e), sizeof record.e));

@@ -1,7 +1,7 @@
 #include "rsa/mgf1_sha256.hpp"
 
 #include "frame/status.hpp"
-#include "frame/work_buffer.hpp"
+#include "frame/wipe_on_exit.hpp"
 #include "rsa/sha256_digest.hpp"
 
 #include <cstring>

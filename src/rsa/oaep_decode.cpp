@@ -1,4 +1,4 @@
-#include "frame/work_buffer.hpp"
+#include "frame/wipe_on_exit.hpp"
 #include "rsa/arith/declassify.hpp"
 #include "rsa/ct_octets.hpp"
 #include "rsa/key_operations.hpp"

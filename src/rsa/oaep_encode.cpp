@@ -1,4 +1,4 @@
-#include "frame/work_buffer.hpp"
+#include "frame/wipe_on_exit.hpp"
 #include "rsa/key_operations.hpp"
 #include "rsa/mgf1_sha256.hpp"
 #include "rsa/oaep.hpp"

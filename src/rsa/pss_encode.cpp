@@ -1,5 +1,5 @@
 #include "frame/status.hpp"
-#include "frame/work_buffer.hpp"
+#include "frame/wipe_on_exit.hpp"
 #include "rsa/mgf1_sha256.hpp"
 #include "rsa/pss.hpp"
 #include "rsa/random_octets.hpp"

@@ -6,7 +6,7 @@
 
 #include "calvorn.h"
 #include "frame/status.hpp"
-#include "frame/work_buffer.hpp"
+#include "frame/wipe_on_exit.hpp"
 #include "rsa/key_checks.hpp"
 #include "rsa/working_key.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "frame/stack_wipe.hpp"
 #include "frame/vector_registers.hpp"
-#include "frame/work_buffer.hpp"
+#include "frame/wipe_on_exit.hpp"
 
 #include <cstring>
 
@@ -39,9 +39,7 @@ int AES_MbedTls(mbedtls_aes_context *context, bool encrypt, const uint8_t *key, 
                 uint8_t *output, std::size_t blocks) noexcept {
     const int status = MbedTlsBlocks(context, encrypt, key, keyBits, input, output, blocks);
     WipeStackBelow();
-#if defined(CALVORN_X86_64_KERNELS)
-    LeaveSse();
-#endif
+    ClearVectorRegisters();
     return status;
 }
 

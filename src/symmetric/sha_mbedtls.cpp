@@ -11,15 +11,11 @@ namespace calvorn {
 // the exports have no failure result.
 void SHA1_MbedTls(const uint8_t *input, std::size_t length, uint8_t *digest) noexcept {
     (void)mbed::Sha1(input, length, digest);
-#if defined(CALVORN_X86_64_KERNELS)
-    LeaveSse();
-#endif
+    ClearVectorRegisters();
 }
 void SHA256_MbedTls(const uint8_t *input, std::size_t length, uint8_t *digest) noexcept {
     (void)mbed::Sha256(input, length, digest);
-#if defined(CALVORN_X86_64_KERNELS)
-    LeaveSse();
-#endif
+    ClearVectorRegisters();
 }
 
 }  // namespace calvorn

@@ -1,6 +1,7 @@
 #include "rsa/arith/declassify.hpp"
 #include "rsa/arith/engine.hpp"
 #include "rsa/arith/limb_io.hpp"
+#include "rsa/block_limits.hpp"
 
 namespace calvorn::arith {
 namespace {
@@ -20,13 +21,14 @@ void Engine_BuildKey(EngineKey &key, const RSA_KeyRecord &record, int32_t keyUni
     const auto units = static_cast<std::size_t>(keyUnits);
     key.limbs = 16 * units;
     key.half = 8 * units;
-    LimbsFromLittleEndian(key.n, key.limbs, record.n, 128 * units);
-    LimbsFromLittleEndian(key.d, key.limbs, record.d, 128 * units);
-    LimbsFromLittleEndian(key.p, key.half, record.p, 64 * units);
-    LimbsFromLittleEndian(key.q, key.half, record.q, 64 * units);
-    LimbsFromLittleEndian(key.dP, key.half, record.dP, 64 * units);
-    LimbsFromLittleEndian(key.dQ, key.half, record.dQ, 64 * units);
-    LimbsFromLittleEndian(key.qInv, key.half, record.qInv, 64 * units);
+    const std::size_t full = FullFieldLen(keyUnits), half = HalfFieldLen(keyUnits);
+    LimbsFromLittleEndian(key.n, key.limbs, record.n, full);
+    LimbsFromLittleEndian(key.d, key.limbs, record.d, full);
+    LimbsFromLittleEndian(key.p, key.half, record.p, half);
+    LimbsFromLittleEndian(key.q, key.half, record.q, half);
+    LimbsFromLittleEndian(key.dP, key.half, record.dP, half);
+    LimbsFromLittleEndian(key.dQ, key.half, record.dQ, half);
+    LimbsFromLittleEndian(key.qInv, key.half, record.qInv, half);
     // e is one little-endian word like every other field.
     const uint8_t *e = reinterpret_cast<const uint8_t *>(&record.e);
     key.e = std::uint32_t{e[0]} | std::uint32_t{e[1]} << 8 | std::uint32_t{e[2]} << 16 | std::uint32_t{e[3]} << 24;
