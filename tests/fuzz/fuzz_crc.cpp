@@ -3,6 +3,7 @@
 // pieces split at arbitrary points (each result the next call's initial
 // value). Exactly the two bytes at crcOut are written.
 #include "calvorn.h"
+#include "crc16_reference.hpp"
 #include "fuzz_support.hpp"
 
 #include <vector>
@@ -10,14 +11,6 @@
 using namespace calvorn::fuzz;
 
 namespace {
-
-uint16_t BitwiseCrc(uint16_t crc, const Bytes &data) {
-    for (uint8_t byte : data) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-    }
-    return crc;
-}
 
 uint16_t LibraryCrc(uint16_t init, const uint8_t *data, std::size_t len) {
     Guarded out(2);
@@ -40,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Exact buffer(message);
 
     const uint16_t whole = LibraryCrc(init, buffer.data(), message.size());
-    Require(whole == BitwiseCrc(init, message), "CRC16 differs from the bitwise model");
+    Require(whole == calvorn::test::BitwiseCrc16(init, message.data(), message.size()),
+            "CRC16 differs from the bitwise model");
 
     for (auto &cut : cuts) cut = message.empty() ? 0 : cut % (message.size() + 1);
     std::sort(cuts.begin(), cuts.end());

@@ -23,16 +23,11 @@ using namespace calvorn;
 using namespace calvorn::arith;
 using calvorn::fuzz::Fail;
 using calvorn::fuzz::Input;
+using calvorn::fuzz::Require;
 
 namespace {
 
-struct BnFree {
-    void operator()(BIGNUM *bn) const { BN_free(bn); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
-struct CtxFree {
-    void operator()(BN_CTX *ctx) const { BN_CTX_free(ctx); }
-};
+using Bn = calvorn::test::BnPtr;
 
 Bn FromLimbs(const Limb *a, std::size_t n) {
     std::vector<uint8_t> le(8 * n);
@@ -51,10 +46,6 @@ std::vector<Limb> Take(Input &in, std::size_t n) {
     for (Limb &limb : a) limb = static_cast<Limb>(in.U32()) | static_cast<Limb>(in.U32()) << 32;
     return a;
 }
-void Expect(bool ok, const char *what) {
-    if (!ok) Fail(what);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
@@ -67,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     m[0] |= 1;
     if (m[0] == 1 && std::all_of(m.begin() + 1, m.end(), [](Limb l) { return l == 0; })) m[0] = 3;
 
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    calvorn::test::BnCtxPtr ctx(BN_CTX_new());
     const Bn bm = FromLimbs(m.data(), n);
     const auto reduced = [&](const std::vector<Limb> &x) {
         Bn v = FromLimbs(x.data(), n);
@@ -99,24 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         k->mul[at](out.data(), al.data(), bl.data(), mod);
         BN_mod_mul(expected.get(), a.get(), b.get(), bm.get(), ctx.get());
         BN_mod_mul(expected.get(), expected.get(), rInv.get(), bm.get(), ctx.get());
-        Expect(out == ToLimbs(expected.get(), n), "MontMul");
+        Require(out == ToLimbs(expected.get(), n), "MontMul");
         k->sqr[at](out.data(), al.data(), mod);
         BN_mod_mul(expected.get(), a.get(), a.get(), bm.get(), ctx.get());
         BN_mod_mul(expected.get(), expected.get(), rInv.get(), bm.get(), ctx.get());
-        Expect(out == ToLimbs(expected.get(), n), "MontSqr");
+        Require(out == ToLimbs(expected.get(), n), "MontSqr");
 
         MontRSquared(rr.data(), mod, k->sqr[at], 0);
         BN_mod_mul(expected.get(), r.get(), r.get(), bm.get(), ctx.get());
-        Expect(rr == ToLimbs(expected.get(), n), "R^2 mod m");
+        Require(rr == ToLimbs(expected.get(), n), "R^2 mod m");
 
         MontReduceWide(out.data(), scratch.data(), m.data(), mod.mInv, n);
         BN_mod_mul(expected.get(), wideBn.get(), rInv.get(), bm.get(), ctx.get());
-        Expect(out == ToLimbs(expected.get(), n), "wide reduction");
+        Require(out == ToLimbs(expected.get(), n), "wide reduction");
 
         ModExpSecret(out.data(), al.data(), exponent.data(), mod, rr.data(), *k);
         const Bn e = FromLimbs(exponent.data(), n);
         BN_mod_exp(expected.get(), a.get(), e.get(), bm.get(), ctx.get());
-        Expect(out == ToLimbs(expected.get(), n), "ModExpSecret");
+        Require(out == ToLimbs(expected.get(), n), "ModExpSecret");
     }
     return 0;
 }

@@ -19,13 +19,7 @@ using namespace calvorn::fuzz;
 
 namespace {
 
-struct BnDeleter {
-    void operator()(BIGNUM *bn) const { BN_clear_free(bn); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnDeleter>;
-struct CtxDeleter {
-    void operator()(BN_CTX *ctx) const { BN_CTX_free(ctx); }
-};
+using Bn = calvorn::test::BnPtr;
 
 Bn LittleEndian(const uint8_t *field, std::size_t length) {
     Bn value(BN_lebin2bn(field, static_cast<int>(length), nullptr));
@@ -46,7 +40,7 @@ bool KeyChecksPass(const RSA_KeyRecord &record, int32_t keyUnits) {
     if (BN_num_bits(n.get()) < 128 || BN_num_bits(n.get()) > 4096) return false;
     if (BN_num_bits(e.get()) < 2 || BN_num_bits(e.get()) > 64) return false;
 
-    std::unique_ptr<BN_CTX, CtxDeleter> ctx(BN_CTX_new());
+    calvorn::test::BnCtxPtr ctx(BN_CTX_new());
     Bn product(BN_new()), pm1(BN_dup(p.get())), qm1(BN_dup(q.get())), h(BN_new()), de(BN_new()), rest(BN_new()),
         g(BN_new());
     if (!ctx || !product || !pm1 || !qm1 || !h || !de || !rest || !g) Fail("BN allocation");

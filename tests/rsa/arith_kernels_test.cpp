@@ -6,6 +6,7 @@
 // the scalar model of its intrinsics runs everywhere, and the model itself
 // is checked against hand-worked lanes.
 #include "frame/cpu_features.hpp"
+#include "openssl_peer.hpp"
 #include "rsa/arith/ifma_kernels.hpp"
 #include "rsa/arith/ifma_model.hpp"
 #include "rsa/arith/kernels.hpp"
@@ -31,13 +32,7 @@ namespace {
 
 using Limbs = std::vector<Limb>;
 
-struct BnFree {
-    void operator()(BIGNUM *bn) const { BN_free(bn); }
-};
-struct BnCtxFree {
-    void operator()(BN_CTX *ctx) const { BN_CTX_free(ctx); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
+using Bn = test::BnPtr;
 
 Bn ToBn(const Limbs &x) {
     Bn bn(BN_lebin2bn(reinterpret_cast<const unsigned char *>(x.data()), static_cast<int>(8 * x.size()), nullptr));
@@ -55,7 +50,7 @@ Limbs FromBn(const BIGNUM *bn, std::size_t limbs) {
 
 // -m^-1 mod 2^64, by OpenSSL.
 Limb MontgomeryInverse(const Limbs &m) {
-    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    test::BnCtxPtr ctx(BN_CTX_new());
     Bn word(BN_new()), low(BN_new());
     BN_set_word(word.get(), 1);
     BN_lshift(word.get(), word.get(), 64);
@@ -67,7 +62,7 @@ Limb MontgomeryInverse(const Limbs &m) {
 // a*b*2^(-64n) mod m by OpenSSL, not through its Montgomery code: moduli
 // shorter than n limbs have another R there.
 Limbs ReferenceMontMul(const Limbs &a, const Limbs &b, const Limbs &m) {
-    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    test::BnCtxPtr ctx(BN_CTX_new());
     const Bn bm = ToBn(m), ba = ToBn(a), bb = ToBn(b);
     Bn r(BN_new()), rInverse(BN_new()), product(BN_new());
     BN_set_word(r.get(), 1);
@@ -258,7 +253,7 @@ const KernelPath kPairPaths[] = {
 };
 
 Limbs ReferenceModExp(const Limbs &base, const Limbs &exponent, const Limbs &m) {
-    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    test::BnCtxPtr ctx(BN_CTX_new());
     const Bn bm = ToBn(m), bb = ToBn(base), be = ToBn(exponent);
     Bn r(BN_new());
     if (!BN_mod_exp(r.get(), bb.get(), be.get(), bm.get(), ctx.get())) ADD_FAILURE() << "BN_mod_exp";
@@ -395,7 +390,7 @@ std::size_t BitLength(const Limbs &x) {
 
 // a mod m by OpenSSL, of `limbs` limbs.
 Limbs ReferenceMod(const BIGNUM *a, const Limbs &m, std::size_t limbs) {
-    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    test::BnCtxPtr ctx(BN_CTX_new());
     const Bn bm = ToBn(m);
     Bn r(BN_new());
     if (!BN_mod(r.get(), a, bm.get(), ctx.get())) ADD_FAILURE() << "BN_mod";

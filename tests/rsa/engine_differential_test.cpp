@@ -23,11 +23,6 @@
 namespace calvorn::test {
 namespace {
 
-struct BnCtxFree {
-    void operator()(BN_CTX *ctx) const { BN_CTX_free(ctx); }
-};
-using BnCtxPtr = std::unique_ptr<BN_CTX, BnCtxFree>;
-
 BnPtr NewBn() {
     return BnPtr(BN_new());
 }

@@ -5,6 +5,7 @@
 // the result is left in the stack the call ran on. The engine's own residue
 // test cannot see these: a kernel's buffers hold products, not key parts.
 #include "montgomery_operands.hpp"
+#include "openssl_peer.hpp"
 #include "owned_stack.hpp"
 #include "rsa_paths.hpp"
 #include "secret_windows.hpp"
@@ -28,20 +29,16 @@ constexpr std::size_t kWindow = 16;
 constexpr std::size_t kStackSize = 1024 * 1024;  // ThreadSanitizer reserves 900 KiB of a thread stack
 constexpr std::size_t kLimbCounts[3] = {8, 16, 32};
 
-struct BnFree {
-    void operator()(BIGNUM *bn) const { BN_free(bn); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
-
-Bn ToBn(const Limbs &x) {
-    return Bn(BN_lebin2bn(reinterpret_cast<const unsigned char *>(x.data()), static_cast<int>(8 * x.size()), nullptr));
+BnPtr ToBn(const Limbs &x) {
+    return BnPtr(
+        BN_lebin2bn(reinterpret_cast<const unsigned char *>(x.data()), static_cast<int>(8 * x.size()), nullptr));
 }
 
 // a*b in 2n limbs, by OpenSSL.
 Limbs Product(const Limbs &a, const Limbs &b) {
-    const std::unique_ptr<BN_CTX, void (*)(BN_CTX *)> ctx(BN_CTX_new(), BN_CTX_free);
-    const Bn ba = ToBn(a), bb = ToBn(b);
-    Bn product(BN_new());
+    const BnCtxPtr ctx(BN_CTX_new());
+    const BnPtr ba = ToBn(a), bb = ToBn(b);
+    BnPtr product(BN_new());
     Limbs limbs(2 * a.size());
     EXPECT_TRUE(BN_mul(product.get(), ba.get(), bb.get(), ctx.get()) == 1 &&
                 BN_bn2lebinpad(product.get(), reinterpret_cast<unsigned char *>(limbs.data()),

@@ -31,7 +31,7 @@ constexpr std::size_t kStackSize = 256 * 1024;
 // m1 = c^dP mod p and m2 = c^dQ mod q, which the engine holds in limb
 // arrays of its own and must wipe as it wipes the key.
 std::vector<BnPtr> CrtIntermediates(const TestKey &key, const Bytes &ciphertext) {
-    std::unique_ptr<BN_CTX, void (*)(BN_CTX *)> ctx(BN_CTX_new(), BN_CTX_free);
+    BnCtxPtr ctx(BN_CTX_new());
     const BnPtr c(BN_bin2bn(ciphertext.data(), static_cast<int>(ciphertext.size()), nullptr));
     std::vector<BnPtr> values;
     for (const auto &[modulus, exponent] :

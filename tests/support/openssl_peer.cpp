@@ -41,9 +41,6 @@ struct CtxFree {
     void operator()(EVP_PKEY_CTX *ctx) const { EVP_PKEY_CTX_free(ctx); }
 };
 using CtxPtr = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
-struct BnCtxFree {
-    void operator()(BN_CTX *ctx) const { BN_CTX_free(ctx); }
-};
 
 void SetPadding(EVP_PKEY_CTX *ctx, int padding) {
     if (EVP_PKEY_CTX_set_rsa_padding(ctx, padding) != 1) Fail("set padding");
@@ -79,7 +76,7 @@ BnPtr CopyBn(const BIGNUM *bn) {
 
 BnPtr ProductRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
     const ErrorQueueClear clearQueue;
-    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    BnCtxPtr ctx(BN_CTX_new());
     BnPtr pm1(BN_dup(p)), qm1(BN_dup(q)), h(BN_new()), d(BN_new());
     if (!ctx || !pm1 || !qm1 || !h || !d || !BN_sub_word(pm1.get(), 1) || !BN_sub_word(qm1.get(), 1) ||
         !BN_mul(h.get(), pm1.get(), qm1.get(), ctx.get()) || !BN_mod_inverse(d.get(), e, h.get(), ctx.get())) {
@@ -90,7 +87,7 @@ BnPtr ProductRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
 
 BnPtr LcmRuleExponent(const BIGNUM *e, const BIGNUM *p, const BIGNUM *q) {
     const ErrorQueueClear clearQueue;
-    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    BnCtxPtr ctx(BN_CTX_new());
     BnPtr pm1(BN_dup(p)), qm1(BN_dup(q)), h(BN_new()), g(BN_new()), lcm(BN_new()), d(BN_new());
     if (!ctx || !pm1 || !qm1 || !h || !g || !lcm || !d || !BN_sub_word(pm1.get(), 1) || !BN_sub_word(qm1.get(), 1) ||
         !BN_mul(h.get(), pm1.get(), qm1.get(), ctx.get()) || !BN_gcd(g.get(), pm1.get(), qm1.get(), ctx.get()) ||

@@ -16,10 +16,14 @@ namespace calvorn::test {
 struct BnFree {
     void operator()(BIGNUM *bn) const { BN_clear_free(bn); }
 };
+struct BnCtxFree {
+    void operator()(BN_CTX *ctx) const { BN_CTX_free(ctx); }
+};
 struct PkeyFree {
     void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
 };
 using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
+using BnCtxPtr = std::unique_ptr<BN_CTX, BnCtxFree>;
 using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
 // The components of an RSA key, as OpenSSL holds them.

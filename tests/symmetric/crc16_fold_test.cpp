@@ -4,6 +4,7 @@
 // take, are checked against the bitwise definition of the CRC on any
 // processor, also one without AVX-512.
 #include "symmetric/crc16_fold.hpp"
+#include "crc16_reference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 
 namespace calvorn::test {
 namespace {
-
-// The reflected CRC-16 of polynomial 0x8005, one bit at a time.
-uint16_t BitwiseCrc(uint16_t crc, const uint8_t *data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xA001u : crc >> 1;
-    }
-    return crc;
-}
 
 // The 128-bit carry-less product of two 64-bit values, as {low, high}.
 void CarrylessMultiply(uint64_t a, uint64_t b, uint64_t *low, uint64_t *high) {
@@ -96,7 +88,7 @@ TEST(Crc16Fold, EveryWidthsScheduleGivesTheBitwiseCrc) {
     for (const Width &width : kWidths) {
         for (std::size_t length : lengths) {
             const auto init = static_cast<uint16_t>(rng());
-            ASSERT_EQ(width.fold(init, data.data(), length), BitwiseCrc(init, data.data(), length))
+            ASSERT_EQ(width.fold(init, data.data(), length), BitwiseCrc16(init, data.data(), length))
                 << width.name << ", length " << length << ", init " << init;
         }
     }
@@ -109,7 +101,7 @@ TEST(Crc16Fold, EveryBitPositionFoldsToItsWeight) {
     for (const Width &width : kWidths) {
         for (std::size_t bit = 0; bit < 8 * data.size(); bit += 5) {
             data[bit / 8] = static_cast<uint8_t>(1u << (bit % 8));
-            ASSERT_EQ(width.fold(0, data.data(), data.size()), BitwiseCrc(0, data.data(), data.size()))
+            ASSERT_EQ(width.fold(0, data.data(), data.size()), BitwiseCrc16(0, data.data(), data.size()))
                 << width.name << ", bit " << bit;
             data[bit / 8] = 0;
         }

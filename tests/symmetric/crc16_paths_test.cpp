@@ -52,7 +52,7 @@ TEST(Crc16Paths, ReportsThePathsThisProcessorLacks) {
     for (const auto &path : kCrcPaths) {
         if (!path.runs(ProcessorFeatures())) lacking += std::string(lacking.empty() ? "" : ", ") + path.name;
     }
-    EXPECT_EQ(Paths().size(), 1 + RunnableCrcPaths().size());
+    EXPECT_TRUE(kCrcPaths[0].runs(ProcessorFeatures())) << "the slowest path, the fallback, must run everywhere";
     if (!lacking.empty()) GTEST_SKIP() << "this processor lacks: " << lacking;
 }
 
